@@ -1,0 +1,23 @@
+// The program around the game: options, start-up, the main loop, shutdown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+struct AppOptions {
+  bool headless = false;
+  std::string scene;        ///< empty: build position 0
+  std::string script;       ///< automation script to run
+  std::optional<double> seconds;  ///< game time to run before exiting
+  std::string dataDir;
+  std::string contentDir;
+  std::uint64_t seed = 1;
+};
+
+/// Runs the game; returns the process exit status (0 fine, 2 a bad scene, script or option).
+int RunApp(const AppOptions& options);
+
+}  // namespace eng

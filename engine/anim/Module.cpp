@@ -1,0 +1,1 @@
+// The anim module; its pieces arrive with their own files.

@@ -1,0 +1,1 @@
+// The audio module; its pieces arrive with their own files.

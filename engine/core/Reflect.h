@@ -1,0 +1,464 @@
+// Registration of component types, their fields and their operations, and the conversions of
+// field values to and from JSON.
+//
+//   // Spinner.h
+//   class Spinner : public eng::Component {
+//     KW_COMPONENT(Spinner, eng::Component)
+//    public:
+//     float speed = 90;
+//     void Reverse() { speed = -speed; }
+//   };
+//   // Spinner.cpp
+//   KW_REGISTER(Spinner, "Spinner") {
+//     t.Field("speed", &Spinner::speed);
+//     t.Operation("Reverse", &Spinner::Reverse);
+//   }
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeInfo.h"
+
+namespace eng {
+
+/// Names of an enumeration's values, for files and the snapshot.
+template <class E>
+struct EnumNames {
+  static std::vector<std::pair<E, std::string>>& Table() {
+    static std::vector<std::pair<E, std::string>> table;
+    return table;
+  }
+  static void Register(std::vector<std::pair<E, std::string>> names) { Table() = std::move(names); }
+  static const std::string* NameOf(E v) {
+    for (auto& [e, n] : Table()) {
+      if (e == v) return &n;
+    }
+    return nullptr;
+  }
+  static bool FromName(const std::string& name, E& out) {
+    for (auto& [e, n] : Table()) {
+      if (n == name) {
+        out = e;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+template <class T, class = void>
+struct HasStaticType : std::false_type {};
+template <class T>
+struct HasStaticType<T, std::void_t<decltype(T::StaticType())>> : std::true_type {};
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+
+/// Conversion of one C++ field type to and from JSON. Read errors return the reason.
+template <class T, class = void>
+struct FieldTraits;
+
+template <>
+struct FieldTraits<bool> {
+  static const char* Name() { return "bool"; }
+  static Json Get(const bool& v) { return v; }
+  static std::string Set(bool& v, const Json& j, const RefResolver*) {
+    if (j.is_boolean()) {
+      v = j.get<bool>();
+      return {};
+    }
+    if (j.is_number_integer()) {
+      v = j.get<long long>() != 0;
+      return {};
+    }
+    return "expected a bool";
+  }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static const char* Name() { return "int"; }
+  static Json Get(const T& v) { return v; }
+  static std::string Set(T& v, const Json& j, const RefResolver*) {
+    if (j.is_number_integer()) {
+      v = static_cast<T>(j.get<long long>());
+      return {};
+    }
+    if (j.is_number_float()) {
+      double d = j.get<double>();
+      if (d == static_cast<double>(static_cast<long long>(d))) {
+        v = static_cast<T>(d);
+        return {};
+      }
+    }
+    if (j.is_boolean()) {
+      v = j.get<bool>() ? 1 : 0;
+      return {};
+    }
+    return "expected an integer";
+  }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static const char* Name() { return "float"; }
+  static Json Get(const T& v) { return v; }
+  static std::string Set(T& v, const Json& j, const RefResolver*) {
+    if (!j.is_number()) return "expected a number";
+    v = j.get<T>();
+    return {};
+  }
+};
+
+template <>
+struct FieldTraits<std::string> {
+  static const char* Name() { return "string"; }
+  static Json Get(const std::string& v) { return v; }
+  static std::string Set(std::string& v, const Json& j, const RefResolver*) {
+    if (!j.is_string()) return "expected a string";
+    v = j.get<std::string>();
+    return {};
+  }
+};
+
+std::string ReadFloats(const Json& j, float* out, std::size_t n, const char* what);
+
+template <>
+struct FieldTraits<Vec2> {
+  static const char* Name() { return "vec2"; }
+  static Json Get(const Vec2& v) { return Json::array({v.x, v.y}); }
+  static std::string Set(Vec2& v, const Json& j, const RefResolver*) { return ReadFloats(j, &v.x, 2, "[x, y]"); }
+};
+template <>
+struct FieldTraits<Vec3> {
+  static const char* Name() { return "vec3"; }
+  static Json Get(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+  static std::string Set(Vec3& v, const Json& j, const RefResolver*) {
+    return ReadFloats(j, &v.x, 3, "[x, y, z]");
+  }
+};
+template <>
+struct FieldTraits<Vec4> {
+  static const char* Name() { return "vec4"; }
+  static Json Get(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static std::string Set(Vec4& v, const Json& j, const RefResolver*) {
+    return ReadFloats(j, &v.x, 4, "[x, y, z, w]");
+  }
+};
+/// Rotations are written [x, y, z, w]; files may also give Euler degrees [x, y, z].
+template <>
+struct FieldTraits<Quat> {
+  static const char* Name() { return "rotation"; }
+  static Json Get(const Quat& q) { return Json::array({q.x, q.y, q.z, q.w}); }
+  static std::string Set(Quat& q, const Json& j, const RefResolver*);
+};
+/// Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldTraits<Color> {
+  static const char* Name() { return "color"; }
+  static Json Get(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+  static std::string Set(Color& c, const Json& j, const RefResolver*);
+};
+
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static const char* Name() { return "enum"; }
+  static Json Get(const E& v) {
+    if (const std::string* n = EnumNames<E>::NameOf(v)) return *n;
+    return static_cast<long long>(v);
+  }
+  static std::string Set(E& v, const Json& j, const RefResolver*) {
+    if (j.is_string()) {
+      if (EnumNames<E>::FromName(j.get<std::string>(), v)) return {};
+      return "unknown value \"" + j.get<std::string>() + "\"";
+    }
+    if (j.is_number_integer()) {
+      v = static_cast<E>(j.get<long long>());
+      return {};
+    }
+    return "expected a name";
+  }
+};
+
+/// Object references are paths; null clears them.
+template <>
+struct FieldTraits<Ref<SceneObject>> {
+  static const char* Name() { return "object"; }
+  static Json Get(const Ref<SceneObject>& r) {
+    SceneObject* o = r.Get();
+    return o ? Json(o->Path()) : Json(nullptr);
+  }
+  static std::string Set(Ref<SceneObject>& r, const Json& j, const RefResolver* resolver);
+};
+
+/// Component references are the path of the object carrying the component.
+template <class T>
+struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static const char* Name() { return "component"; }
+  static Json Get(const Ref<T>& r) {
+    T* c = r.Get();
+    return c ? Json(c->GetObject().Path()) : Json(nullptr);
+  }
+  static std::string Set(Ref<T>& r, const Json& j, const RefResolver* resolver) {
+    Ref<SceneObject> obj;
+    std::string err = FieldTraits<Ref<SceneObject>>::Set(obj, j, resolver);
+    if (!err.empty()) return err;
+    if (!obj) {
+      r.Reset();
+      return {};  // null, or a path that is only being checked
+    }
+    T* c = obj->template GetComponent<T>();
+    if (!c) return "object \"" + j.get<std::string>() + "\" has no " + T::StaticType().name;
+    r = c;
+    return {};
+  }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+  static const char* Name() { return "list"; }
+  static Json Get(const std::vector<T>& v) {
+    Json a = Json::array();
+    for (const T& e : v) a.push_back(FieldTraits<T>::Get(e));
+    return a;
+  }
+  static std::string Set(std::vector<T>& v, const Json& j, const RefResolver* resolver) {
+    if (!j.is_array()) return "expected a list";
+    std::vector<T> out(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      std::string err = FieldTraits<T>::Set(out[i], j[i], resolver);
+      if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
+    }
+    v = std::move(out);
+    return {};
+  }
+};
+template <>
+struct FieldTraits<std::vector<bool>> {
+  static const char* Name() { return "list"; }
+  static Json Get(const std::vector<bool>& v) {
+    Json a = Json::array();
+    for (bool e : v) a.push_back(e);
+    return a;
+  }
+  static std::string Set(std::vector<bool>& v, const Json& j, const RefResolver*) {
+    if (!j.is_array()) return "expected a list";
+    std::vector<bool> out;
+    for (auto& e : j) {
+      if (!e.is_boolean()) return "expected a list of bools";
+      out.push_back(e.get<bool>());
+    }
+    v = std::move(out);
+    return {};
+  }
+};
+
+/// Fixed arrays take up to N items from a file; missing ones keep their values.
+template <class T, std::size_t N>
+struct FieldTraits<std::array<T, N>> {
+  static const char* Name() { return "array"; }
+  static Json Get(const std::array<T, N>& v) {
+    Json a = Json::array();
+    for (const T& e : v) a.push_back(FieldTraits<T>::Get(e));
+    return a;
+  }
+  static std::string Set(std::array<T, N>& v, const Json& j, const RefResolver* resolver) {
+    if (!j.is_array()) return "expected a list";
+    if (j.size() > N) return "more than " + std::to_string(N) + " items";
+    std::array<T, N> out = v;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      std::string err = FieldTraits<T>::Set(out[i], j[i], resolver);
+      if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
+    }
+    v = out;
+    return {};
+  }
+};
+
+/// Plain registered records (not components) nest as JSON objects with their own fields.
+Json RecordToJson(const TypeInfo& type, const void* record);
+std::string RecordFromJson(const TypeInfo& type, void* record, const Json& j, const RefResolver* resolver);
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<HasStaticType<T>::value && !std::is_base_of_v<Component, T>>> {
+  static const char* Name() { return T::StaticType().name.c_str(); }
+  static Json Get(const T& v) { return RecordToJson(T::StaticType(), &v); }
+  static std::string Set(T& v, const Json& j, const RefResolver* r) { return RecordFromJson(T::StaticType(), &v, j, r); }
+};
+
+/// Turns a JSON argument into an operation parameter.
+template <class A>
+bool ArgFromJson(const Json& j, A& out) {
+  if constexpr (std::is_same_v<std::decay_t<A>, Json>) {
+    out = j;
+    return true;
+  } else {
+    return FieldTraits<std::decay_t<A>>::Set(out, j, nullptr).empty();
+  }
+}
+
+namespace detail {
+template <class T>
+void* SelfPtr(T* p) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    return static_cast<Component*>(p);
+  } else {
+    return p;
+  }
+}
+template <class T>
+T* FromSelf(void* p) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    return static_cast<T*>(static_cast<Component*>(p));
+  } else {
+    return static_cast<T*>(p);
+  }
+}
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
+
+  /// A field read from files and shown in the snapshot.
+  template <class F>
+  TypeBuilder& Field(const std::string& name, F T::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<F>::Name();
+    f.get = [member](const void* self) {
+      return FieldTraits<F>::Get(detail::FromSelf<T>(const_cast<void*>(self))->*member);
+    };
+    f.set = [member](void* self, const Json& j, const RefResolver* r) {
+      return FieldTraits<F>::Set(detail::FromSelf<T>(self)->*member, j, r);
+    };
+    m_info.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// A field reached through accessors, for values kept elsewhere.
+  template <class F>
+  TypeBuilder& Property(const std::string& name, std::function<F(const T&)> get, std::function<void(T&, const F&)> set) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<F>::Name();
+    f.get = [get](const void* self) { return FieldTraits<F>::Get(get(*detail::FromSelf<T>(const_cast<void*>(self)))); };
+    f.set = [set](void* self, const Json& j, const RefResolver* r) {
+      F value{};
+      std::string err = FieldTraits<F>::Set(value, j, r);
+      if (err.empty()) set(*detail::FromSelf<T>(self), value);
+      return err;
+    };
+    m_info.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// An operation callable by name (delayed calls, messages, animation events, `call`).
+  template <class R, class C>
+  TypeBuilder& Operation(const std::string& name, R (C::*fn)()) {
+    return AddOp(name, 0, [fn](void* self, const Json&) { (detail::FromSelf<T>(self)->*fn)(); });
+  }
+  template <class R, class C, class A>
+  TypeBuilder& Operation(const std::string& name, R (C::*fn)(A)) {
+    return AddOp(name, 1, [fn, name](void* self, const Json& j) {
+      std::decay_t<A> arg{};
+      if (!j.is_null() && !ArgFromJson(j, arg)) ReportBadArgument(name, j);
+      (detail::FromSelf<T>(self)->*fn)(arg);
+    });
+  }
+  /// An operation written as a lambda taking the object and the JSON argument.
+  TypeBuilder& Operation(const std::string& name, std::function<void(T&, const Json&)> fn) {
+    return AddOp(name, 1, [fn](void* self, const Json& j) { fn(*detail::FromSelf<T>(self), j); });
+  }
+
+  /// Lower runs earlier; a negative value puts creation before the rest of the scene.
+  TypeBuilder& Priority(int priority) {
+    m_info.priority = priority;
+    return *this;
+  }
+
+ private:
+  TypeBuilder& AddOp(const std::string& name, int arity, std::function<void(void*, const Json&)> call) {
+    m_info.operations.push_back({name, arity, std::move(call)});
+    return *this;
+  }
+  static void ReportBadArgument(const std::string& op, const Json& j);
+  TypeInfo& m_info;
+};
+
+void ReportBadOperationArgument(const std::string& op, const Json& j);
+template <class T>
+void TypeBuilder<T>::ReportBadArgument(const std::string& op, const Json& j) {
+  ReportBadOperationArgument(op, j);
+}
+
+template <class T>
+const TypeInfo& RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)) {
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  if constexpr (std::is_base_of_v<Component, T>) {
+    info->isComponent = true;
+    using B = typename T::KwBase;
+    info->base = &B::StaticType();
+    info->priority = info->base->priority;
+    if constexpr (!std::is_abstract_v<T>) {
+      info->createComponent = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    // A type whose callback is still the base's empty one is left out of that frame list.
+    if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) info->callbacks |= kHasFrame;
+    if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) info->callbacks |= kHasPhysicsStep;
+    if (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) info->callbacks |= kHasLateFrame;
+    info->callbacks |= info->base->callbacks;
+  } else {
+    info->createRecord = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
+  }
+  TypeBuilder<T> builder(*info);
+  if (describe) describe(builder);
+  return TypeRegistry::Add(std::move(info));
+}
+
+}  // namespace eng
+
+#define KW_CAT2(a, b) a##b
+#define KW_CAT(a, b) KW_CAT2(a, b)
+
+/// In a component class: its type table and its base class.
+#define KW_COMPONENT(Type, BaseType)                  \
+ public:                                              \
+  using KwBase = BaseType;                            \
+  static const ::eng::TypeInfo& StaticType();         \
+  const ::eng::TypeInfo& GetType() const override;    \
+                                                      \
+ private:
+
+/// In a plain data class (records, data assets): its type table.
+#define KW_RECORD(Type)                       \
+ public:                                      \
+  static const ::eng::TypeInfo& StaticType(); \
+                                              \
+ private:
+
+/// In the class's source file, followed by the body that describes it through `t`.
+#define KW_REGISTER(Type, Name)                                                                  \
+  static void KW_CAT(kwDescribe_, __LINE__)(::eng::TypeBuilder<Type> & t);                       \
+  const ::eng::TypeInfo& Type::StaticType() {                                                    \
+    static const ::eng::TypeInfo& info = ::eng::RegisterType<Type>(Name, &KW_CAT(kwDescribe_, __LINE__)); \
+    return info;                                                                                 \
+  }                                                                                              \
+  [[maybe_unused]] static const ::eng::TypeInfo& KW_CAT(kwRegistered_, __LINE__) = Type::StaticType(); \
+  static void KW_CAT(kwDescribe_, __LINE__)([[maybe_unused]] ::eng::TypeBuilder<Type> & t)
+
+/// As KW_REGISTER, for component types (adds the virtual type accessor).
+#define KW_REGISTER_COMPONENT(Type, Name)                              \
+  const ::eng::TypeInfo& Type::GetType() const { return StaticType(); } \
+  KW_REGISTER(Type, Name)

@@ -1,0 +1,51 @@
+// Registered static members ("SaveData.GameMode"): shown in the snapshot, read and written by
+// the automation's `get` and `set`.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/core/Reflect.h"
+
+namespace eng {
+
+struct StaticClassInfo {
+  std::string name;
+  std::vector<FieldInfo> fields;  ///< get and set ignore their object argument
+  const FieldInfo* Find(const std::string& field) const;
+};
+
+class StaticBuilder {
+ public:
+  explicit StaticBuilder(StaticClassInfo& info) : m_info(info) {}
+  template <class F>
+  StaticBuilder& Field(const std::string& name, F* member) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<F>::Name();
+    f.get = [member](const void*) { return FieldTraits<F>::Get(*member); };
+    f.set = [member](void*, const Json& j, const RefResolver* r) { return FieldTraits<F>::Set(*member, j, r); };
+    m_info.fields.push_back(std::move(f));
+    return *this;
+  }
+
+ private:
+  StaticClassInfo& m_info;
+};
+
+class StaticRegistry {
+ public:
+  static bool Add(const std::string& className, void (*describe)(StaticBuilder&));
+  static const std::map<std::string, StaticClassInfo>& All();
+  /// "Class.member", or null.
+  static const FieldInfo* Find(const std::string& qualifiedName);
+};
+
+}  // namespace eng
+
+/// In a source file, followed by a body that lists the class's static members through `s`.
+#define KW_REGISTER_STATICS(ClassName)                                                       \
+  static void KW_CAT(kwStatics_, __LINE__)(::eng::StaticBuilder & s);                        \
+  [[maybe_unused]] static const bool KW_CAT(kwStaticsRegistered_, __LINE__) =                \
+      ::eng::StaticRegistry::Add(ClassName, &KW_CAT(kwStatics_, __LINE__));                  \
+  static void KW_CAT(kwStatics_, __LINE__)([[maybe_unused]] ::eng::StaticBuilder & s)

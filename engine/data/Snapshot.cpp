@@ -1,0 +1,133 @@
+// Snapshot and named values.
+#include "engine/data/Snapshot.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Statics.h"
+
+namespace eng {
+
+Json SnapshotObject(const SceneObject& o) {
+  Json j;
+  j["path"] = o.Path();
+  j["tag"] = o.Tag();
+  j["layer"] = o.Layer();
+  j["active"] = o.ActiveSelf();
+  j["activeInHierarchy"] = o.ActiveInHierarchy();
+  const Transform& t = o.GetTransform();
+  j["position"] = FieldTraits<Vec3>::Get(t.Position());
+  j["rotation"] = FieldTraits<Quat>::Get(t.Rotation());
+  j["euler"] = FieldTraits<Vec3>::Get(t.EulerAngles());
+  Json comps = Json::object();
+  for (auto& c : o.Components()) {
+    if (c->IsDestroyPending()) continue;
+    Json fields = Json::object();
+    fields["enabled"] = c->Enabled();
+    for (const FieldInfo* f : c->GetType().AllFields()) fields[f->name] = f->get(static_cast<const Component*>(c.get()));
+    std::string key = c->GetType().name;
+    for (int n = 2; comps.contains(key); ++n) key = c->GetType().name + " (" + std::to_string(n) + ")";
+    comps[key] = fields;
+  }
+  j["components"] = comps;
+  return j;
+}
+
+static void Walk(const SceneObject& o, Json& out) {
+  if (o.IsDestroyPending()) return;
+  out.push_back(SnapshotObject(o));
+  for (Transform* c : o.GetTransform().Children()) Walk(c->GetObject(), out);
+}
+
+Json BuildSnapshot(const World& world, std::size_t logFrom) {
+  const Clock& k = world.GetClock();
+  Json j;
+  j["scene"] = world.SceneName();
+  j["frame"] = k.frameCount;
+  j["time"] = k.time;
+  j["realTime"] = k.realTime;
+  j["timeScale"] = k.timeScale;
+  Json statics = Json::object();
+  for (const auto& [cls, info] : StaticRegistry::All()) {
+    Json members = Json::object();
+    for (const auto& f : info.fields) members[f.name] = f.get(nullptr);
+    statics[cls] = members;
+  }
+  j["statics"] = statics;
+  Json objects = Json::array();
+  for (SceneObject* r : world.Roots()) Walk(*r, objects);
+  j["objects"] = objects;
+  Json log = Json::array();
+  const auto& lines = Log::Lines();
+  for (std::size_t i = logFrom; i < lines.size(); ++i) {
+    log.push_back({{"level", Log::LevelName(lines[i].level)}, {"text", lines[i].text}, {"frame", lines[i].frame}});
+  }
+  j["log"] = log;
+  return j;
+}
+
+namespace {
+struct Target {
+  const FieldInfo* field = nullptr;
+  void* self = nullptr;
+};
+
+bool FindTarget(const World& world, const std::string& name, Target& t, std::string& error) {
+  auto colon = name.rfind(':');
+  if (colon == std::string::npos) {
+    t.field = StaticRegistry::Find(name);
+    if (!t.field) {
+      error = "no registered static \"" + name + "\"";
+      return false;
+    }
+    return true;
+  }
+  std::string path = name.substr(0, colon);
+  std::string rest = name.substr(colon + 1);
+  auto dot = rest.find('.');
+  if (dot == std::string::npos) {
+    error = "expected PATH:Component.field in \"" + name + "\"";
+    return false;
+  }
+  SceneObject* obj = world.FindIncludingInactive(path);
+  if (!obj) {
+    error = "no object \"" + path + "\"";
+    return false;
+  }
+  const TypeInfo* type = TypeRegistry::Find(rest.substr(0, dot));
+  Component* c = type ? obj->GetComponent(*type) : nullptr;
+  if (!c) {
+    error = "object \"" + path + "\" has no component " + rest.substr(0, dot);
+    return false;
+  }
+  t.field = c->GetType().FindField(rest.substr(dot + 1));
+  if (!t.field) {
+    error = c->GetType().name + " has no field \"" + rest.substr(dot + 1) + "\"";
+    return false;
+  }
+  t.self = c;
+  return true;
+}
+}  // namespace
+
+bool GetNamedValue(const World& world, const std::string& name, Json& out, std::string& error) {
+  Target t;
+  if (!FindTarget(world, name, t, error)) return false;
+  out = t.field->get(t.self);
+  return true;
+}
+
+bool SetNamedValue(World& world, const std::string& name, const std::string& valueText, std::string& error) {
+  Target t;
+  if (!FindTarget(world, name, t, error)) return false;
+  Json v = Json::parse(valueText, nullptr, false);
+  if (v.is_discarded()) v = valueText;  // bare words are text
+  // Enumerations and references accept bare names; numbers typed as text do not.
+  std::string err = t.field->set(t.self, v, nullptr);
+  if (!err.empty()) {
+    error = name + ": " + err;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,1 @@
+// The nav module; its pieces arrive with their own files.

@@ -1,0 +1,1 @@
+// The physics module; its pieces arrive with their own files.

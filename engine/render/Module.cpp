@@ -1,0 +1,1 @@
+// The render module; its pieces arrive with their own files.

@@ -1,0 +1,1 @@
+// The ui module; its pieces arrive with their own files.
