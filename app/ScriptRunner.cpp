@@ -56,11 +56,6 @@ std::string ButtonName(const std::string& name) {
 }
 }  // namespace
 
-AutomationHooks& AutomationHooks::Global() {
-  static AutomationHooks hooks;
-  return hooks;
-}
-
 ScriptRunner::ScriptRunner(World& world, AutomationHooks hooks, std::ostream& out)
     : m_world(world), m_hooks(std::move(hooks)), m_out(out) {}
 

@@ -6,23 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Automation.h"
 #include "engine/core/World.h"
 
 namespace eng {
-
-/// What the script runner needs from the parts of the game that draw and take clicks.
-struct AutomationHooks {
-  /// Clicks the interface element at a path; returns an error text or empty on success.
-  std::function<std::string(SceneObject&)> click;
-  /// Writes the rendered frame to a PNG; returns an error text or empty on success.
-  std::function<std::string(const std::string& file)> screenshot;
-  /// Steps one frame of the game (input edges, world, drawing).
-  std::function<void()> frame;
-  /// Sets the time of day ("clock HH:MM"); returns an error text or empty on success.
-  std::function<std::string(int hour, int minute)> clock;
-  /// Registers the hooks the modules linked into this program provide (filled in by the app).
-  static AutomationHooks& Global();
-};
 
 class ScriptRunner {
  public:

@@ -39,5 +39,6 @@ function(kw_add_test name)
   target_link_libraries(${name} PRIVATE kw_options GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KW_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "KW_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
+                       PROPERTIES ENVIRONMENT
+                       "KW_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endfunction()

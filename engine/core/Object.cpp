@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "engine/core/Automation.h"
+
 namespace eng {
 namespace {
 struct Slot {
@@ -52,5 +54,10 @@ Object* Object::Resolve(ObjectId id) {
 }
 
 std::size_t Object::LiveCount() { return TheTable().live; }
+
+AutomationHooks& AutomationHooks::Global() {
+  static AutomationHooks hooks;
+  return hooks;
+}
 
 }  // namespace eng

@@ -1,1 +1,0 @@
-// The ui module; its pieces arrive with their own files.
