@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything with the address and undefined-behaviour sanitizers and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+kw_install_deps
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_WERROR=$werror >/dev/null
+cmake --build build/test -j"$(nproc)"
+# Pictures come from Mesa through SDL's offscreen driver: no X server needed.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+cd build/test
+ctest --output-on-failure -j"$(nproc)" --timeout 600
