@@ -1,0 +1,153 @@
+// The automation script: commands, errors with line numbers, and the program's exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/ScriptRunner.h"
+#include "engine/core/BasicComponents.h"
+#include "engine/core/Log.h"
+#include "engine/data/SceneFiles.h"
+#include "engine/input/Input.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct ScriptRunnerTest : ::testing::Test {
+  void SetUp() override {
+    eng::Log::SetEcho(false);
+    eng::Input::Reset();
+    eng::SceneFiles::Install(world);
+  }
+  eng::World world;
+  std::ostringstream out;
+};
+
+TEST_F(ScriptRunnerTest, drives_the_test_scene_by_name) {
+  eng::ScriptRunner r(world, {}, out);
+  ASSERT_TRUE(r.Run({"scene test_scene", "wait 1", "call Cube Reverse", "get Cube:Spinner.turns",
+                     "set Cube:Spinner.degreesPerSecond [0,0,0]", "frames 3", "get Cube:Spinner.degreesPerSecond"}))
+      << r.Error();
+  EXPECT_EQ(out.str(), "Cube:Spinner.turns = 1\nCube:Spinner.degreesPerSecond = [0.0,0.0,0.0]\n");
+  EXPECT_EQ(world.GetClock().frameCount, 63);
+  // 60 frames of 90 degrees a second turned the cube a quarter; then it was stopped.
+  EXPECT_NEAR(world.Find("Cube")->GetTransform().EulerAngles().y, 90, 0.01);
+  EXPECT_EQ(world.Find("Spark"), nullptr) << "its lifetime of 0.5 s has run out";
+}
+
+TEST_F(ScriptRunnerTest, buttons_get_the_platform_prefix_and_edges) {
+  eng::ScriptRunner r(world, {}, out);
+  ASSERT_TRUE(r.Run({"scene test_scene", "press A"}));
+  r.Run({"frames 1"});
+  EXPECT_TRUE(eng::Input::GetButton("win_A"));
+  EXPECT_TRUE(eng::Input::GetButtonDown("win_A"));
+  r.Run({"frames 1"});
+  EXPECT_FALSE(eng::Input::GetButtonDown("win_A"));
+  r.Run({"release A", "frames 1"});
+  EXPECT_TRUE(eng::Input::GetButtonUp("win_A"));
+  r.Run({"axis LeftX -0.5"});
+  EXPECT_FLOAT_EQ(eng::Input::GetAxis("win_LeftX"), -0.5f);
+  r.Run({"press Escape", "frames 1"});
+  EXPECT_TRUE(eng::Input::GetKey("Escape"));
+}
+
+TEST_F(ScriptRunnerTest, errors_name_the_line) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"scene test_scene", "# fine", "", "jump 3"}, "line 4: unknown command \"jump\""},
+      {{"scene nowhere"}, "line 1: content/scenes/nowhere.json: no such scene"},
+      {{"scene test_scene", "wait soon"}, "line 2: not a number of seconds: soon"},
+      {{"scene test_scene", "frames 1.5"}, "line 2: not a number of frames: 1.5"},
+      {{"scene test_scene", "axis Sideways 1"}, "line 2: unknown axis Sideways"},
+      {{"scene test_scene", "axis LeftX 3"}, "line 2: axis value must be -1..1: 3"},
+      {{"scene test_scene", "call Cube Fly"}, "line 2: no component of Cube has an operation Fly"},
+      {{"scene test_scene", "call Nobody Reverse"}, "line 2: no object at Nobody"},
+      {{"scene test_scene", "get Cube:Spinner.nope"}, "line 2: Spinner has no field \"nope\""},
+      {{"scene test_scene", "click Cube"}, "line 2: no interface to click"},
+      {{"scene test_scene", "screenshot a.png"}, "line 2: no renderer"},
+      {{"scene test_scene", "clock 25:00"}, "line 2: not a time of day: 25:00"},
+      {{"scene test_scene", "wait"}, "line 2: usage: wait SECONDS"},
+  };
+  for (const Case& c : cases) {
+    eng::ScriptRunner r(world, {}, out);
+    EXPECT_FALSE(r.Run(c.lines));
+    EXPECT_EQ(r.Error(), c.error);
+  }
+}
+
+TEST_F(ScriptRunnerTest, quit_ends_the_script) {
+  eng::ScriptRunner r(world, {}, out);
+  ASSERT_TRUE(r.Run({"scene test_scene", "quit", "jump"}));
+  EXPECT_TRUE(r.Quit());
+}
+
+// The real program, as a user runs it.
+struct Program : ::testing::Test {
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kw-app-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  int Run(const std::string& args, std::string* stderrText = nullptr, std::string* stdoutText = nullptr) {
+    std::string cmd = std::string(KW_TEST_BINARY_DIR) + "/app/kestrelwood --headless --data-dir " + dir.string() + " " +
+                      args + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    int status = std::system(cmd.c_str());
+    auto slurp = [](const fs::path& p) {
+      std::ifstream in(p);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      return ss.str();
+    };
+    if (stderrText) *stderrText = slurp(dir / "err.txt");
+    if (stdoutText) *stdoutText = slurp(dir / "out.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path dir;
+};
+
+TEST_F(Program, runs_a_script_and_writes_a_snapshot) {
+  std::ofstream(dir / "s.txt") << "wait 1\nset Cube:Spinner.degreesPerSecond [0,0,0]\nget Cube:Spinner.degreesPerSecond\n"
+                                  "dump " << (dir / "snap.json").string() << "\n";
+  std::string err, out;
+  ASSERT_EQ(Run("--scene test_scene --script " + (dir / "s.txt").string(), &err, &out), 0) << err;
+  EXPECT_EQ(out, "Cube:Spinner.degreesPerSecond = [0.0,0.0,0.0]\n");
+  std::ifstream in(dir / "snap.json");
+  eng::Json snap = eng::Json::parse(in);
+  EXPECT_EQ(snap["scene"], "test_scene");
+  EXPECT_EQ(snap["frame"], 60);
+  bool sawCrate = false;
+  for (auto& o : snap["objects"]) {
+    if (o["path"] == "Crate 1") {
+      sawCrate = true;
+      // The instance's Mover (0, 0, 1) overrides the template's (1, 0, 0): one second moved it 1 m forward.
+      EXPECT_NEAR(o["position"][2].get<double>(), 1.0, 1e-3);
+      EXPECT_NEAR(o["position"][0].get<double>(), 2.0, 1e-3);
+    }
+  }
+  EXPECT_TRUE(sawCrate);
+}
+
+TEST_F(Program, bad_scenes_scripts_and_options_exit_with_status_two) {
+  std::string err;
+  EXPECT_EQ(Run("--scene no_such_scene", &err), 2);
+  EXPECT_NE(err.find("cannot load scene \"no_such_scene\""), std::string::npos) << err;
+  std::ofstream(dir / "bad.txt") << "wait 1\nfly away\n";
+  EXPECT_EQ(Run("--scene test_scene --script " + (dir / "bad.txt").string(), &err), 2);
+  EXPECT_NE(err.find("line 2: unknown command \"fly\""), std::string::npos) << err;
+  EXPECT_EQ(Run("--seconds minus", &err), 2);
+  EXPECT_EQ(Run("--help", &err), 0);
+}
+
+TEST_F(Program, starts_at_build_position_zero_and_runs_for_the_given_seconds) {
+  std::string err;
+  EXPECT_EQ(Run("--seconds 0.5", &err), 0) << err;
+}
+
+}  // namespace
