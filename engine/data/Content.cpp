@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 
 #include "engine/data/Files.h"
@@ -14,8 +15,23 @@
 
 namespace eng {
 namespace {
+std::vector<std::filesystem::path> FromEnv() {
+  std::vector<std::filesystem::path> out;
+  const char* env = std::getenv("KW_CONTENT_DIR");
+  if (!env) return out;
+  std::string list = env;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t colon = list.find(':', start);
+    std::string part = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (!part.empty()) out.emplace_back(part);
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return out;
+}
+
 std::filesystem::path FindRoot() {
-  if (const char* env = std::getenv("KW_CONTENT_DIR"); env && *env) return env;
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
@@ -26,9 +42,18 @@ std::filesystem::path FindRoot() {
   return KW_SOURCE_CONTENT_DIR;
 }
 struct State {
-  std::filesystem::path root;
+  std::vector<std::filesystem::path> roots;
   std::map<std::string, std::shared_ptr<const Json>> cache;
 };
+
+void AddGenerated(std::vector<std::filesystem::path>& roots) {
+#ifdef KW_GENERATED_CONTENT_DIR
+  std::filesystem::path gen = KW_GENERATED_CONTENT_DIR;
+  if (std::find(roots.begin(), roots.end(), gen) == roots.end()) roots.push_back(gen);
+#else
+  (void)roots;
+#endif
+}
 State& S() {
   static State s;
   return s;
@@ -41,17 +66,31 @@ std::string LoadError::Message() const {
   return m + ": " + reason;
 }
 
-const std::filesystem::path& Content::Root() {
-  if (S().root.empty()) S().root = FindRoot();
-  return S().root;
+const std::vector<std::filesystem::path>& Content::Roots() {
+  State& s = S();
+  if (s.roots.empty()) {
+    s.roots = FromEnv();
+    if (s.roots.empty()) s.roots.push_back(FindRoot());
+    AddGenerated(s.roots);
+  }
+  return s.roots;
 }
 
+const std::filesystem::path& Content::Root() { return Roots().front(); }
+
 void Content::SetRoot(const std::filesystem::path& root) {
-  S().root = root;
+  S().roots = {root};
+  AddGenerated(S().roots);
   S().cache.clear();
 }
 
-std::filesystem::path Content::Path(const std::string& relative) { return Root() / relative; }
+std::filesystem::path Content::Path(const std::string& relative) {
+  std::error_code ec;
+  for (const auto& r : Roots()) {
+    if (std::filesystem::exists(r / relative, ec)) return r / relative;
+  }
+  return Root() / relative;
+}
 
 bool Content::Exists(const std::string& relative) {
   std::error_code ec;

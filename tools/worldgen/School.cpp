@@ -1,0 +1,235 @@
+// The school map. Coordinates in metres: +X east, +Y up, +Z north; the ground's top is y = 0.
+//
+//   main building (two floors, six classrooms below, special rooms and the staff room above)
+//     x -112..-64, z -6..30; its door opens east onto the yard where the morning files stand
+//     (x -56..-47, z -3..22)
+//   courtyard with the lunch benches  x -45..-15, z 5..35
+//   gym x -40..0, z 45..75; pool x 10..40, z 45..70; field x -40..40, z -70..-10
+//   tennis courts x 45..75, z -70..-30; garden x 45..75, z 0..30; gate on the south edge, z -78
+#include "tools/worldgen/School.h"
+
+#include <functional>
+#include <string>
+
+namespace worldgen {
+namespace {
+
+constexpr int kMapLayer = 13;     // world geometry that sight stops at and agents walk on
+constexpr float kStorey = 4.0f;   // floor-to-floor height of the main building
+constexpr float kWall = 0.2f;
+constexpr float kWallHeight = 3.6f;
+
+struct Box {
+  std::string name;
+  V3 center, size;
+  const char* color;
+};
+
+/// Components of a solid box: collision for bodies, sight and the navigation mesh, and a look.
+Json Solid(const Box& b) {
+  Json o = Object(b.name, b.center);
+  o["layer"] = kMapLayer;
+  o["tag"] = "Map";
+  AddComponent(o, {{"type", "BoxCollider"}, {"size", Vec(b.size)}});
+  AddComponent(o, {{"type", "MeshRenderer"}, {"mesh", "Box"}, {"size", Vec(b.size)}, {"color", b.color}});
+  return o;
+}
+
+/// A place marker: an empty object whose position and facing an NPC takes on arrival.
+Json Marker(const std::string& name, V3 p, float yaw) { return Object(name, p, yaw); }
+
+struct Group {
+  std::string name;
+  Json object;
+  std::vector<std::string> paths;  ///< of the markers, for the waypoint lists
+  explicit Group(std::string n) : name(std::move(n)), object(Object(name)) {}
+  Json& Add(const std::string& marker, V3 p, float yaw) {
+    paths.push_back("Places/" + name + "/" + marker);
+    return AddChild(object, Marker(marker, p, yaw));
+  }
+};
+
+/// Walls of a rectangular room with a door gap in one wall.
+void Room(Json& parent, const std::string& name, float x0, float z0, float x1, float z1, float floorY,
+          char doorSide, float doorAt, const char* color) {
+  const float h = kWallHeight, y = floorY + h / 2, door = 1.6f;
+  auto wallX = [&](const std::string& n, float z, float xa, float xb) {  // runs along X
+    if (xb - xa > 0.05f) AddChild(parent, Solid({n, {(xa + xb) / 2, y, z}, {xb - xa, h, kWall}, color}));
+  };
+  auto wallZ = [&](const std::string& n, float x, float za, float zb) {  // runs along Z
+    if (zb - za > 0.05f) AddChild(parent, Solid({n, {x, y, (za + zb) / 2}, {kWall, h, zb - za}, color}));
+  };
+  auto split = [&](char side, float a, float b, const std::function<void(const std::string&, float, float)>& wall) {
+    if (side == doorSide) {
+      wall("a", a, doorAt - door / 2);
+      wall("b", doorAt + door / 2, b);
+    } else {
+      wall("", a, b);
+    }
+  };
+  split('S', x0, x1, [&](const std::string& s, float a, float b) { wallX(name + " wall S" + s, z0, a, b); });
+  split('N', x0, x1, [&](const std::string& s, float a, float b) { wallX(name + " wall N" + s, z1, a, b); });
+  split('W', z0, z1, [&](const std::string& s, float a, float b) { wallZ(name + " wall W" + s, x0, a, b); });
+  split('E', z0, z1, [&](const std::string& s, float a, float b) { wallZ(name + " wall E" + s, x1, a, b); });
+}
+
+}  // namespace
+
+Json MakeWorldScene(const std::vector<Person>& roster) {
+  Json objects = Json::array();
+
+  // ---- Geometry ----
+  Json map = Object("Map");
+  AddChild(map, Solid({"Ground", {-20, -0.5f, 0}, {200, 1, 160}, "#7da35a"}));
+  AddChild(map, Solid({"Yard", {-52, -0.45f, 10}, {24, 0.92f, 44}, "#b9a27a"}));
+  Json building = Object("MainBuilding");
+  // Six classrooms on the ground floor, three each side of an east-west corridor (z 10..14).
+  for (int c = 0; c < kClasses; ++c) {
+    int col = c % 3;
+    bool north = c < 3;
+    float x0 = -112 + col * 16.0f, x1 = x0 + 16;
+    float z0 = north ? 14.0f : -6.0f, z1 = north ? 30.0f : 10.0f;
+    Room(building, "Class" + std::to_string(c + 1), x0, z0, x1, z1, 0, north ? 'S' : 'N', x1 - 2, "#e8e0cf");
+  }
+  // East end of the corridor opens onto the yard; the west end is closed.
+  AddChild(building, Solid({"Corridor wall W", {-112, kWallHeight / 2, 12}, {kWall, kWallHeight, 4}, "#e8e0cf"}));
+  // Upper floor: a slab over the whole building, the special rooms and the staff room.
+  AddChild(building, Solid({"Floor2", {-88, kStorey - 0.15f, 14}, {48, 0.3f, 40}, "#c9c2b4"}));
+  const char* upper[] = {"StaffRoom", "MusicRoom", "Library", "ComputerRoom", "ScienceRoom", "ArtRoom"};
+  for (int r = 0; r < 6; ++r) {
+    int col = r % 3;
+    bool north = r < 3;
+    float x0 = -112 + col * 16.0f, x1 = x0 + 16;
+    float z0 = north ? 14.0f : -6.0f, z1 = north ? 30.0f : 10.0f;
+    Room(building, upper[r], x0, z0, x1, z1, kStorey, north ? 'S' : 'N', x1 - 2, "#ddd6c6");
+  }
+  // The stair ramp climbs from the yard beside the building to the upper corridor's east end.
+  AddChild(building, Solid({"Roof", {-88, 2 * kStorey, 12}, {48, 0.3f, 36}, "#8e8a82"}));
+  {
+    Json ramp = Solid({"StairRamp", {-57, kStorey / 2 - 0.1f, 12}, {14.6f, 0.3f, 3.6f}, "#a49e94"});
+    ramp["rotation"] = Json::array({0, 0, 15.3f});  // rises to the west, 4 m over 14 m
+    AddChild(building, ramp);
+    AddChild(building, Solid({"Landing", {-63, kStorey - 0.15f, 12}, {2, 0.3f, 3.6f}, "#a49e94"}));
+  }
+  AddChild(map, building);
+  Json gym = Object("Gym");
+  Room(gym, "Gym", -40, 45, 0, 75, 0, 'S', -20, "#d9cbb0");
+  AddChild(gym, Solid({"Gym roof", {-20, 8, 60}, {40, 0.3f, 30}, "#8a7f6e"}));
+  AddChild(map, gym);
+  Json pool = Object("Pool");
+  AddChild(pool, Solid({"Pool deck N", {25, 0.1f, 68}, {30, 0.2f, 4}, "#d8d8d0"}));
+  AddChild(pool, Solid({"Pool deck S", {25, 0.1f, 47}, {30, 0.2f, 4}, "#d8d8d0"}));
+  AddChild(map, pool);
+  Json town = Object("Fence");
+  AddChild(town, Solid({"Fence W", {-120, 1, 0}, {0.3f, 2, 160}, "#5b5b5b"}));
+  AddChild(town, Solid({"Fence E", {80, 1, 0}, {0.3f, 2, 160}, "#5b5b5b"}));
+  AddChild(town, Solid({"Fence N", {-20, 1, 80}, {200, 2, 0.3f}, "#5b5b5b"}));
+  AddChild(town, Solid({"Fence SW", {-70, 1, -80}, {100, 2, 0.3f}, "#5b5b5b"}));
+  AddChild(town, Solid({"Fence SE", {45, 1, -80}, {70, 2, 0.3f}, "#5b5b5b"}));
+  AddChild(map, town);
+  objects.push_back(map);
+
+  // ---- Places ----
+  Json places = Object("Places");
+  Group seats("Seats"), eat("Eat"), senseiPos("SenseiPositions"), senseiChairs("SenseiChairs"),
+      senseiEat("SenseiEat"), appear("Appear"), warp("Warp");
+  std::vector<Group> morning;
+  for (int c = 0; c < kClasses; ++c) morning.emplace_back("Morning" + std::to_string(c + 1));
+
+  for (int i = 0; i < kStudents; ++i) {
+    int c = i / kPerClass, k = i % kPerClass;
+    int col = c % 3;
+    bool north = c < 3;
+    float x0 = -112 + col * 16.0f, zc = north ? 22.0f : 2.0f;
+    // Four rows of four desks facing the blackboard on the west wall.
+    V3 p{x0 + 5.0f + (k % 4) * 2.5f, 0, zc - 3.75f + (k / 4) * 2.5f};
+    Json& seat = seats.Add("Seat " + std::to_string(i), p, 270);
+    Json bag = Object("Bag", {0.4f, 0.45f, 0});
+    bag["active"] = false;
+    AddComponent(bag, {{"type", "MeshRenderer"}, {"mesh", "Box"}, {"size", Vec({0.35f, 0.25f, 0.12f})},
+                       {"color", "#3b2f2a"}});
+    AddChild(seat, bag);
+    AddComponent(seat, {{"type", "StudentChair"}, {"BagObj", "Places/Seats/Seat " + std::to_string(i) + "/Bag"}});
+    // Lunch benches in the courtyard, eight rows of twelve, facing each other in pairs.
+    int row = i / 12, n = i % 12;
+    eat.Add("Eat " + std::to_string(i), {-44.0f + n * 2.4f, 0, 7.0f + row * 3.4f}, row % 2 ? 180.0f : 0.0f);
+  }
+  for (int t = 0; t < kTeachers; ++t) {
+    int c = t % kClasses;
+    float x0 = -112 + (c % 3) * 16.0f, zc = c < 3 ? 22.0f : 2.0f;
+    senseiPos.Add("Sensei " + std::to_string(t), {x0 + 2.0f, 0, zc + (t >= kClasses ? 1.5f : 0.0f)}, 90);
+    // Staff room upstairs, two rows of desks.
+    senseiChairs.Add("Chair " + std::to_string(t), {-109.0f + (t % 6) * 2.2f, kStorey, 20.0f + (t / 6) * 3.0f}, 0);
+    senseiEat.Add("Eat " + std::to_string(t), {-20.0f + t * 0.9f, 0, 34.0f}, 180);
+  }
+  // Morning meeting places: three chat circles per class in the yard north of the gate.
+  for (int c = 0; c < kClasses; ++c) {
+    for (int m = 0; m < 3; ++m) {
+      float cx = -36.0f + c * 6.0f, cz = -4.0f - m * 4.0f;
+      morning[c].Add("Spot " + std::to_string(m), {cx + (m - 1) * 1.2f, 0, cz}, static_cast<float>(m * 120));
+    }
+  }
+  for (int e = 0; e < 4; ++e) appear.Add("Entrance " + std::to_string(e), {-12.0f + e * 8.0f, 0, -76}, 0);
+  const struct {
+    const char* name;
+    V3 p;
+    float yaw;
+  } warps[] = {{"Gate", {0, 0, -72}, 0},          {"Yard", {-50, 0, 26}, 180},    {"Corridor", {-66, 0, 12}, 270},
+               {"StaffRoom", {-104, kStorey, 16}, 0}, {"Gym", {-20, 0, 48}, 0}, {"Pool", {25, 0.2f, 48}, 0},
+               {"Field", {0, 0, -40}, 0},         {"Garden", {60, 0, 15}, 90}};
+  for (const auto& w : warps) warp.Add(w.name, w.p, w.yaw);
+
+  // Club places, one per member, at the club's home.
+  const struct {
+    const char* list;
+    V3 origin;
+    float yaw;
+    float floorY;
+  } clubs[kClubs] = {
+      {"SwimClubPositionList", {12, 0.2f, 50}, 0, 0},     {"SoccerClubPositionList", {-30, 0, -60}, 0, 0},
+      {"VolleyClubPositionList", {-36, 0, 50}, 0, 0},     {"ComputerClubPositionList", {-110, kStorey, -4}, 270, 0},
+      {"BasketClubPositionList", {-18, 0, 62}, 0, 0},     {"TennisClubPositionList", {48, 0, -66}, 0, 0},
+      {"MusicClubPositionList", {-94, kStorey, 16}, 0, 0}, {"LibraryClubPositionList", {-78, kStorey, 16}, 0, 0},
+      {"SienceClubPositionList", {-94, kStorey, -4}, 0, 0}, {"KendoClubPositionList", {-36, 0, 70}, 180, 0},
+      {"ArtClubPositionList", {-78, kStorey, -4}, 0, 0},   {"GardenClubPositionList", {48, 0, 4}, 90, 0}};
+  std::vector<int> sizes = ClubSizes(roster);
+  std::vector<Group> clubGroups;
+  for (int k = 0; k < kClubs; ++k) {
+    std::string name = clubs[k].list;
+    clubGroups.emplace_back(name.substr(0, name.size() - std::string("PositionList").size()));
+    int n = std::max(sizes[k], 1);
+    for (int m = 0; m < n; ++m) {
+      V3 p = clubs[k].origin;
+      p.x += (m % 5) * 2.0f;
+      p.z += (m / 5) * 2.0f;
+      clubGroups.back().Add("Place " + std::to_string(m), p, clubs[k].yaw);
+    }
+  }
+
+  for (Group* g : {&seats, &eat, &senseiPos, &senseiChairs, &senseiEat, &appear, &warp}) AddChild(places, g->object);
+  for (Group& g : morning) AddChild(places, g.object);
+  for (Group& g : clubGroups) AddChild(places, g.object);
+  objects.push_back(places);
+
+  // ---- Managers ----
+  Json posmgr = Object("PositionMgr");
+  Json pm = {{"type", "PositionMgr"},
+             {"SeatObjList", seats.paths},
+             {"EatObjList", eat.paths},
+             {"SenseiPositionObjList", senseiPos.paths},
+             {"SenseiChairList", senseiChairs.paths},
+             {"SenseiEatObjList", senseiEat.paths},
+             {"AppearObjList", appear.paths},
+             {"WarpPosObjList", warp.paths}};
+  for (int c = 0; c < kClasses; ++c) pm["MorningPosClass" + std::to_string(c + 1) + "List"] = morning[c].paths;
+  for (int k = 0; k < kClubs; ++k) pm[clubs[k].list] = clubGroups[k].paths;
+  AddComponent(posmgr, pm);
+  objects.push_back(posmgr);
+
+  Json doc;
+  doc["comment"] = "Generated by tools/worldgen; edit the generator, not this file.";
+  doc["objects"] = objects;
+  return doc;
+}
+
+}  // namespace worldgen
