@@ -70,7 +70,9 @@ std::string FieldTraits<Ref<SceneObject>>::Set(Ref<SceneObject>& r, const Json& 
   }
   if (!j.is_string()) return "expected an object path or null";
   std::string path = j.get<std::string>();
-  if (resolver && resolver->OnlyChecking()) return {};
+  if (resolver && resolver->OnlyChecking()) {
+    return resolver->KnowsPath(path) ? std::string() : "no object at \"" + path + "\"";
+  }
   SceneObject* found = resolver ? resolver->FindPath(path) : nullptr;
   if (!found) {
     if (World* w = World::CurrentOrNull()) found = w->FindIncludingInactive(path);

@@ -21,8 +21,13 @@ class RefResolver {
   virtual ~RefResolver() = default;
   /// The object at `path`, or null when nothing is there.
   virtual SceneObject* FindPath(const std::string& path) const = 0;
-  /// True while a file is only being checked: references are accepted unresolved.
+  /// True while a file is only being checked: nothing is built yet, so references are tested
+  /// against the paths the file will create (KnowsPath) instead of being resolved.
   virtual bool OnlyChecking() const { return false; }
+  virtual bool KnowsPath(const std::string& path) const {
+    (void)path;
+    return true;
+  }
 };
 
 struct FieldInfo {

@@ -44,8 +44,67 @@ class ScopeResolver : public RefResolver {
   bool m_checking;
 };
 
+/// Answers, while a file is checked, whether a path will lead somewhere once it is built.
+class CheckingResolver : public RefResolver {
+ public:
+  CheckingResolver(const std::vector<const std::set<std::string>*>& scopes, const World* world, bool survivorsOnly)
+      : m_scopes(scopes), m_world(world), m_survivorsOnly(survivorsOnly) {}
+  SceneObject* FindPath(const std::string&) const override { return nullptr; }
+  bool OnlyChecking() const override { return true; }
+  bool KnowsPath(const std::string& path) const override {
+    // A template's own paths, then those of the file that uses it.
+    for (const auto* scope : m_scopes) {
+      if (scope->count(path)) return true;
+    }
+    if (!m_world) return false;
+    SceneObject* o = m_world->FindIncludingInactive(path);
+    // A scene load destroys everything but the survivors, so only they can be pointed at.
+    return o && (!m_survivorsOnly || o->GetTransform().Root().GetObject().SurvivesLoad());
+  }
+
+ private:
+  const std::vector<const std::set<std::string>*>& m_scopes;
+  const World* m_world;
+  bool m_survivorsOnly;
+};
+
 struct Checker {
   std::set<std::string> templateStack;
+  const World* world = nullptr;
+  bool survivorsOnly = true;
+  std::vector<const std::set<std::string>*> scopes;  ///< paths of the file being checked, innermost last
+
+  /// Every path an object of a file will have once built (template instances included).
+  void CollectPaths(const Json& o, const std::string& prefix, std::set<std::string>& out, int depth = 0) {
+    if (!o.is_object() || depth > 16) return;
+    std::string name;
+    const Json* children = o.contains("children") ? &o["children"] : nullptr;
+    if (o.contains("template") && o["template"].is_string()) {
+      LoadError ignored;
+      auto doc = Content::ReadJson(TemplatePath(o["template"].get<std::string>()), &ignored);
+      if (doc && doc->is_object() && (*doc)["objects"].is_array() && !(*doc)["objects"].empty()) {
+        const Json& root = (*doc)["objects"][0];
+        if (root.contains("name") && root["name"].is_string()) name = root["name"].get<std::string>();
+        if (o.contains("name") && o["name"].is_string()) name = o["name"].get<std::string>();
+        std::string self = prefix.empty() ? name : prefix + "/" + name;
+        out.insert(self);
+        if (root.contains("children") && root["children"].is_array()) {
+          for (auto& c : root["children"]) CollectPaths(c, self, out, depth + 1);
+        }
+        if (children && children->is_array()) {
+          for (auto& c : *children) CollectPaths(c, self, out, depth + 1);
+        }
+        return;
+      }
+    }
+    if (!o.contains("name") || !o["name"].is_string()) return;
+    name = o["name"].get<std::string>();
+    std::string self = prefix.empty() ? name : prefix + "/" + name;
+    out.insert(self);
+    if (children && children->is_array()) {
+      for (auto& c : *children) CollectPaths(c, self, out, depth + 1);
+    }
+  }
 
   bool Fail(LoadError& e, const std::string& file, const std::string& ptr, const std::string& why) {
     e = {file, ptr, why};
@@ -54,7 +113,7 @@ struct Checker {
 
   bool CheckComponents(const Json& list, const std::string& file, const std::string& ptr, LoadError& e) {
     if (!list.is_array()) return Fail(e, file, ptr, "\"components\" must be a list");
-    ScopeResolver checking(nullptr, nullptr, true);
+    CheckingResolver checking(scopes, world, survivorsOnly);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const Json& c = list[i];
       std::string cp = ptr + "/" + std::to_string(i);
@@ -131,10 +190,13 @@ struct Checker {
     for (auto it = doc.begin(); it != doc.end(); ++it) {
       if (it.key() != "objects" && it.key() != "comment") return Fail(e, file, "/" + it.key(), "unknown key \"" + it.key() + "\"");
     }
-    for (std::size_t i = 0; i < objs.size(); ++i) {
-      if (!CheckObject(objs[i], file, "/objects/" + std::to_string(i), e)) return false;
-    }
-    return true;
+    std::set<std::string> paths;
+    for (const Json& o : objs) CollectPaths(o, "", paths);
+    scopes.push_back(&paths);
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < objs.size(); ++i) ok = CheckObject(objs[i], file, "/objects/" + std::to_string(i), e);
+    scopes.pop_back();
+    return ok;
   }
 
   bool CheckTemplateFile(const std::string& name, const std::string& usedIn, const std::string& usedAt, LoadError& e) {
@@ -256,9 +318,9 @@ bool BuildDocument(World& world, const Json& doc, const std::string& file, LoadE
 
 void SceneFiles::Install(World& world) {
   World::SceneSource src;
-  src.prepare = [](const std::string& name, std::string& err) {
+  src.prepare = [&world](const std::string& name, std::string& err) {
     LoadError e;
-    if (CheckScene(name, e)) return true;
+    if (CheckScene(name, e, &world)) return true;
     err = e.Message();
     return false;
   };
@@ -285,6 +347,10 @@ void SceneFiles::Install(World& world) {
 }
 
 bool SceneFiles::CheckScene(const std::string& name, LoadError& error) {
+  return CheckScene(name, error, World::CurrentOrNull());
+}
+
+bool SceneFiles::CheckScene(const std::string& name, LoadError& error, const World* world) {
   if (name.empty() || name.find("..") != std::string::npos) {
     error = {"content/" + ScenePath(name), "", "not a scene name"};
     return false;
@@ -295,17 +361,19 @@ bool SceneFiles::CheckScene(const std::string& name, LoadError& error) {
     return false;
   }
   Checker c;
+  c.world = world;
   return c.CheckDocument(*doc, "content/" + ScenePath(name), error, false);
 }
 
 bool SceneFiles::BuildScene(World& world, const std::string& name, LoadError& error) {
-  if (!CheckScene(name, error)) return false;
   auto doc = Content::ReadJson(ScenePath(name), &error);
   return BuildDocument(world, *doc, "content/" + ScenePath(name), error);
 }
 
 bool SceneFiles::BuildSceneJson(World& world, const Json& doc, const std::string& fileLabel, LoadError& error) {
   Checker c;
+  c.world = &world;
+  c.survivorsOnly = false;  // nothing is unloaded: every object of the world stays reachable
   if (!c.CheckDocument(doc, fileLabel, error, false)) return false;
   world.BeginCreation();
   bool ok = BuildDocument(world, doc, fileLabel, error);
@@ -315,6 +383,8 @@ bool SceneFiles::BuildSceneJson(World& world, const Json& doc, const std::string
 
 bool SceneFiles::CheckTemplate(const std::string& name, LoadError& error) {
   Checker c;
+  c.world = World::CurrentOrNull();
+  c.survivorsOnly = false;  // an instance joins the running scene and may point into it
   return c.CheckTemplateFile(name, "content/" + TemplatePath(name), "", error);
 }
 

@@ -13,8 +13,11 @@ class SceneFiles {
   /// Makes `world` load scenes from content/scenes/NAME.json, with the build list of
   /// content/scenes/build.json. A missing build list leaves the list empty.
   static void Install(World& world);
-  /// Checks content/scenes/NAME.json (and the templates it uses) without building anything.
+  /// Checks content/scenes/NAME.json (and the templates it uses) without building anything:
+  /// structure, types, fields, values, and that every reference leads to an object of the file or
+  /// to one that survives the load.
   static bool CheckScene(const std::string& name, LoadError& error);
+  static bool CheckScene(const std::string& name, LoadError& error, const World* world);
   /// Builds the scene's objects into `world`; creation steps run when the caller's batch ends.
   static bool BuildScene(World& world, const std::string& name, LoadError& error);
   /// Checks content/templates/NAME.json.

@@ -128,6 +128,8 @@ TEST_F(SceneFilesTest, a_broken_scene_reports_where_and_why_and_keeps_the_old_sc
       {R"({"things": []})", "", "expected an object with an \"objects\" list"},
       {R"({"objects": [{"name": "X", "components": [{"type": "TestLinker", "target": "Nowhere"}]}]})",
        "/objects/0/components/0/target", "no object at \"Nowhere\""},
+      {R"({"objects": [{"name": "X", "components": [{"type": "TestLinker", "many": ["X", "Old"]}]}]})",
+       "/objects/0/components/0/many", "item 1: no object at \"Old\""},
   };
   content.Write("scenes/good.json", R"({"objects": [{"name": "Old"}]})");
   ASSERT_TRUE(world.LoadScene("good"));
@@ -138,9 +140,7 @@ TEST_F(SceneFilesTest, a_broken_scene_reports_where_and_why_and_keeps_the_old_sc
     EXPECT_NE(err.find("content/scenes/bad.json"), std::string::npos) << err;
     EXPECT_NE(err.find(std::string(c.pointer) + ": "), std::string::npos) << err;
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
-    if (std::string(c.reason).rfind("no object at", 0) != 0) {
-      EXPECT_NE(world.Find("Old"), nullptr) << "a scene that fails its check leaves the old one: " << c.json;
-    }
+    EXPECT_NE(world.Find("Old"), nullptr) << "a scene that fails its check leaves the old one: " << c.json;
     ASSERT_TRUE(world.LoadScene("good"));
   }
   std::string err;
