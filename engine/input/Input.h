@@ -1,12 +1,37 @@
 // Named buttons, axes and keys as the game reads them: held, pressed this frame, released this
-// frame. Devices (keyboard, pads, touch, the on-screen kit) and the automation feed them.
+// frame. Devices (keyboard, mouse, pads, touch, the on-screen kit) and the automation feed them;
+// the input map (content/input.json) turns device controls into the named buttons and axes.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/data/Content.h"
 
 namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+/// One finger on the screen, as seen in this frame.
+struct Touch {
+  int fingerId = 0;        ///< small number, the lowest free one when the finger went down
+  Vec2 position{0, 0};     ///< window pixels, origin top left
+  Vec2 deltaPosition{0, 0};  ///< movement since the previous frame, pixels
+  TouchPhase phase = TouchPhase::Began;
+};
+
+/// The device's rotation sensor. Desktop machines have none: `supported` stays false and the
+/// readings stay zero whatever `enabled` is set to.
+struct Gyroscope {
+  bool supported = false;
+  bool enabled = false;
+  Vec3 rotationRateUnbiased{0, 0, 0};  ///< radians per second
+  Quat attitude{1, 0, 0, 0};
+};
+
+/// Mouse button numbers.
+enum MouseButton : int { kMouseLeft = 0, kMouseRight = 1, kMouseMiddle = 2, kMouseX1 = 3, kMouseX2 = 4 };
 
 class Input {
  public:
@@ -16,24 +41,101 @@ class Input {
   static bool GetButtonDown(const std::string& name);
   /// Went up in this frame.
   static bool GetButtonUp(const std::string& name);
-  /// -1..1; 0 for an unknown axis.
+  /// -1..1 for keys, sticks and fed values; mouse motion axes are pixels times their scale and
+  /// may exceed it. 0 for an unknown axis. The source with the largest magnitude wins.
   static float GetAxis(const std::string& name);
+  /// Keys by name, case-insensitive ("Space", "Left Shift", "Escape", "A"); see input.README.md.
   static bool GetKey(const std::string& key);
   static bool GetKeyDown(const std::string& key);
   static bool GetKeyUp(const std::string& key);
+  /// True when any key or mouse button is held.
+  static bool AnyKey();
+  /// True when any key or mouse button went down in this frame.
+  static bool AnyKeyDown();
 
   /// Feeds a button (from a device, the on-screen kit or a script).
   static void SetButton(const std::string& name, bool down);
+  /// Holds an axis at `value` (clamped to -1..1) until set again; visible at once.
   static void SetAxis(const std::string& name, float value);
+  /// Feeds a key as the keyboard would; mapped buttons and axes see it at the next BeginFrame.
   static void SetKey(const std::string& key, bool down);
-  /// Clears everything held; used between tests and when the window loses focus.
+  /// Clears everything held and fed and forgets the input map (it is read again at the next
+  /// BeginFrame); used between tests.
   static void Reset();
+  /// Releases every held key, mouse button, pad control and touch, with release edges in the
+  /// next frame; used when the window loses focus.
+  static void ReleaseAll();
 
-  /// Moves "this frame" forward: called by the main loop before the frame runs.
+  /// Moves "this frame" forward and applies the input map: called by the main loop before the
+  /// frame runs. Reads content/input.json the first time when no map is loaded.
   static void BeginFrame();
 
   /// The platform prefix of the virtual buttons and axes: "win_" on the desktop.
   static const std::string& PlatformPrefix();
+
+  // Input map -----------------------------------------------------------------------------
+  /// Replaces the map with the one in `map` (the format of content/input.json). On a bad entry
+  /// the old map stays and false is returned with `error` naming the entry and the reason.
+  static bool LoadMap(const Json& map, LoadError& error, const std::string& fileName = "input.json");
+  /// Reads a content file (normally "input.json") and loads it; errors as LoadMap.
+  static bool LoadMapFile(const std::string& relative, LoadError& error);
+  /// Names of the mapped buttons and axes.
+  static std::vector<std::string> MappedButtons();
+  static std::vector<std::string> MappedAxes();
+
+  // Mouse -----------------------------------------------------------------------------------
+  /// Window pixels, origin top left.
+  static Vec2 MousePosition();
+  /// Pointer movement during this frame, pixels (also in locked mode, where the position stays).
+  static Vec2 MouseDelta();
+  /// Wheel movement during this frame: y positive away from the player, x positive to the right.
+  static Vec2 MouseScroll();
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+  /// Moves the pointer (a script or a test); the difference counts as this frame's movement.
+  static void SetMousePosition(Vec2 pixels);
+  /// Pointer movement from a device: the new position and the relative motion.
+  static void FeedMouseMotion(Vec2 pixels, Vec2 delta);
+  static void SetMouseButton(int button, bool down);
+  static void AddMouseScroll(Vec2 amount);
+
+  // Touch -----------------------------------------------------------------------------------
+  static int TouchCount();
+  /// The touch at position `index` (0..TouchCount()-1) of this frame; a default touch when out of range.
+  static Touch GetTouch(int index);
+  static const std::vector<Touch>& Touches();
+  /// A finger went down, moved, or left the screen. `deviceFinger` is any number that tells
+  /// fingers apart (SDL's finger id); the game sees small finger ids.
+  static void FeedTouchDown(long long deviceFinger, Vec2 pixels);
+  static void FeedTouchMove(long long deviceFinger, Vec2 pixels);
+  static void FeedTouchUp(long long deviceFinger, Vec2 pixels, bool canceled = false);
+  /// While on (the default), the first finger also acts as the left mouse button and pointer,
+  /// so interfaces written for the mouse work under touch.
+  static void SetSimulateMouseWithTouches(bool on);
+  static bool SimulateMouseWithTouches();
+
+  // Game pads -------------------------------------------------------------------------------
+  /// Pad controls by SDL game-controller name ("a", "leftshoulder", "dpup"; axes "leftx",
+  /// "righttrigger"). `pad` is the controller's instance id. Values are -1..1 (triggers 0..1).
+  static void FeedPadButton(int pad, const std::string& button, bool down);
+  static void FeedPadAxis(int pad, const std::string& axis, float value);
+  /// A pad was plugged in or pulled out; pulling out releases everything it held.
+  static void FeedPadConnected(int pad, const std::string& name, bool connected);
+  /// Names of the connected pads, in the order they were plugged in.
+  static std::vector<std::string> GetJoystickNames();
+
+  // Cursor ----------------------------------------------------------------------------------
+  /// Locks the pointer to the window (relative motion only, hidden). Applied through SDL when a
+  /// window exists, remembered otherwise and applied when one appears.
+  static void SetCursorLocked(bool locked);
+  static bool CursorLocked();
+  static void SetCursorVisible(bool visible);
+  /// What the game asked for; a locked cursor is hidden whatever this says.
+  static bool CursorVisible();
+
+  // Gyroscope -------------------------------------------------------------------------------
+  static Gyroscope& Gyro();
 };
 
 }  // namespace eng
