@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "app/ScriptRunner.h"
 #include "engine/core/Log.h"
@@ -12,7 +13,12 @@
 #include "engine/data/Prefs.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
 #include "engine/platform/UserFolders.h"
+#include "engine/platform/Window.h"
+#include "engine/render/DebugOverlay.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/DrawList.h"
 
 namespace eng {
 namespace {
@@ -25,6 +31,97 @@ bool HasDisplay() {
   const char* drv = std::getenv("SDL_VIDEODRIVER");
   return (x && *x) || (wl && *wl) || (drv && std::string(drv) == "offscreen");
 }
+
+/// What draws: the window with its renderer and overlay, or, headless, an offscreen surface
+/// made on the first screenshot.
+struct Graphics {
+  std::unique_ptr<GlWindow> window;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<DebugOverlay> overlay;
+  std::string failure;  ///< why a headless renderer could not be had; asked only once
+  bool windowed = false;
+  FrameTimes times;
+
+  ~Graphics() {
+    // GL objects go while their context is still there.
+    if (window) window->MakeCurrent();
+    overlay.reset();
+    renderer.reset();
+    if (window) ShutdownSdlInput();
+    window.reset();
+  }
+
+  /// Opens the game window with its renderer; false with `error` (and nothing kept) on failure.
+  bool OpenWindow(const AppOptions& o, std::string& error) {
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    wo.vsync = o.vsync;
+    window = GlWindow::Open(wo, error);
+    if (!window) return false;
+    renderer = Renderer::Create(error);
+    if (!renderer) {
+      window.reset();
+      return false;
+    }
+    std::string overlayError;
+    overlay = DebugOverlay::Create(*window, overlayError);
+    if (!overlay) {
+      Log::Warning("debug overlay unavailable: " + overlayError);
+    } else {
+      overlay->SetVisible(o.overlay);
+    }
+    window->AddEventListener([this](const SDL_Event& e) { return overlay && overlay->ProcessEvent(e); });
+    window->AddEventListener([](const SDL_Event& e) {
+      HandleSdlEvent(e);
+      return false;
+    });
+    window->onFunctionKey = [this](int key) {
+      if (key == 1 && overlay) overlay->Toggle();
+    };
+    windowed = true;
+    return true;
+  }
+
+  /// One windowed frame of `dt` real seconds: events, input edges, the world, the picture.
+  void WindowFrame(World& world, double dt) {
+    double t0 = SteadySeconds();
+    window->PollEvents();
+    Input::BeginFrame();
+    world.Step(dt);
+    double t1 = SteadySeconds();
+    PixelSize size = window->DrawableSize();
+    renderer->Render(world, size.width, size.height, &ui::FrameDrawList());
+    if (overlay) overlay->Draw(world, times, renderer->Stats());
+    window->Swap();
+    double t2 = SteadySeconds();
+    times.simulationMs = (t1 - t0) * 1000;
+    times.renderMs = (t2 - t1) * 1000;
+    times.frameMs = dt * 1000;
+  }
+
+  std::string Screenshot(World& world, const std::string& file, int width, int height) {
+    if (!renderer && failure.empty()) {
+      std::string err;
+      window = GlWindow::OpenOffscreen(width, height, err);
+      if (window) renderer = Renderer::Create(err);
+      if (!renderer) {
+        failure = err;
+        window.reset();
+      }
+    }
+    if (!renderer) return "no renderer (" + failure + ")";
+    window->MakeCurrent();
+    if (windowed) {
+      PixelSize s = window->DrawableSize();
+      width = s.width;
+      height = s.height;
+    }
+    Image img = renderer->Capture(world, width, height, &ui::FrameDrawList());
+    return WritePng(img, file);
+  }
+};
 }  // namespace
 
 int RunApp(const AppOptions& options) {
@@ -34,16 +131,23 @@ int RunApp(const AppOptions& options) {
     std::fprintf(stderr, "kestrelwood: cannot create the data folder %s\n", UserFolders::DataDir().c_str());
     return 2;
   }
+  if (options.width <= 0 || options.height <= 0) {
+    std::fprintf(stderr, "kestrelwood: the window size must be positive, not %dx%d\n", options.width, options.height);
+    return 2;
+  }
   Prefs::Open(UserFolders::DataDir() / "prefs.json");
 
+  auto graphics = std::make_unique<Graphics>();
   bool headless = options.headless;
   if (!headless) {
+    std::string err;
     if (!HasDisplay()) {
       std::fprintf(stderr, "kestrelwood: no display found; running headless\n");
-    } else {
-      std::fprintf(stderr, "kestrelwood: this build has no window yet; running headless\n");
+      headless = true;
+    } else if (!graphics->OpenWindow(options, err)) {
+      std::fprintf(stderr, "kestrelwood: cannot open the window (%s); running headless\n", err.c_str());
+      headless = true;
     }
-    headless = true;
   }
 
   World world;
@@ -67,8 +171,32 @@ int RunApp(const AppOptions& options) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+
+  // The hooks point into this run's world and graphics; they are taken down before those go.
+  AutomationHooks& global = AutomationHooks::Global();
+  struct HookReset {
+    AutomationHooks& h;
+    ~HookReset() {
+      h.screenshot = nullptr;
+      h.frame = nullptr;
+    }
+  } hookReset{global};
+  Graphics* g = graphics.get();
+  global.screenshot = [g, &world, &options](const std::string& file) {
+    return g->Screenshot(world, file, options.width, options.height);
+  };
+  if (headless) {
+    global.frame = [&world] {
+      Input::BeginFrame();
+      world.Step(ScriptRunner::kFrame);
+    };
+  } else {
+    // Scripts step the game at the headless rate even in a window, so their runs repeat.
+    global.frame = [g, &world] { g->WindowFrame(world, ScriptRunner::kFrame); };
+  }
+
   int status = 0;
-  AutomationHooks hooks = AutomationHooks::Global();
+  AutomationHooks hooks = global;
   if (!options.script.empty()) {
     ScriptRunner runner(world, hooks, std::cout);
     if (!runner.RunFile(options.script)) {
@@ -77,14 +205,19 @@ int RunApp(const AppOptions& options) {
     }
   }
   if (status == 0 && (options.seconds || options.script.empty())) {
-    // Headless frames run as fast as they can, each 1/60 s of game time.
-    long frames = options.seconds ? std::lround(*options.seconds / ScriptRunner::kFrame) : -1;
-    for (long i = 0; (frames < 0 || i < frames) && !world.QuitRequested() && !g_interrupted; ++i) {
-      if (hooks.frame) {
-        hooks.frame();
-      } else {
-        Input::BeginFrame();
-        world.Step(ScriptRunner::kFrame);
+    if (headless) {
+      // Headless frames run as fast as they can, each 1/60 s of game time.
+      long frames = options.seconds ? std::lround(*options.seconds / ScriptRunner::kFrame) : -1;
+      for (long i = 0; (frames < 0 || i < frames) && !world.QuitRequested() && !g_interrupted; ++i) hooks.frame();
+    } else {
+      double last = SteadySeconds(), elapsed = 0;
+      while (!g->window->CloseRequested() && !world.QuitRequested() && !g_interrupted) {
+        double now = SteadySeconds();
+        double dt = now - last;
+        last = now;
+        elapsed += dt;
+        g->WindowFrame(world, dt);
+        if (options.seconds && elapsed >= *options.seconds) break;
       }
     }
   }

@@ -15,6 +15,11 @@ struct AppOptions {
   std::string dataDir;
   std::string contentDir;
   std::uint64_t seed = 1;
+  int width = 1280;  ///< window size, and the size of headless screenshots
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool overlay = false;  ///< start with the debug overlay shown (F1 toggles it)
 };
 
 /// Runs the game; returns the process exit status (0 fine, 2 a bad scene, script or option).

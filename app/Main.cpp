@@ -13,11 +13,18 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", o.dataDir, "Folder for saves and preferences (default: $XDG_DATA_HOME/kestrelwood)");
   cli.add_option("--content", o.contentDir, "Content folder (default: found beside the program)");
   cli.add_option("--seed", o.seed, "Seed of the random source");
+  cli.add_option("--width", o.width, "Window width (also of headless screenshots)")->check(CLI::PositiveNumber);
+  cli.add_option("--height", o.height, "Window height (also of headless screenshots)")->check(CLI::PositiveNumber);
+  cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen (F11 toggles)");
+  bool noVsync = false;
+  cli.add_flag("--no-vsync", noVsync, "Draw as fast as possible instead of waiting for the display");
+  cli.add_flag("--overlay", o.overlay, "Start with the debug overlay shown (F1 toggles)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     int code = cli.exit(e);
     return code == 0 ? 0 : 2;
   }
+  o.vsync = !noVsync;
   return eng::RunApp(o);
 }

@@ -1,0 +1,57 @@
+// The debug overlay (F1): frame times, draw calls, an object inspector built on the field
+// registry, and the log. Drawn with Dear ImGui over the game's picture.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+
+union SDL_Event;
+
+namespace eng {
+
+class GlWindow;
+
+/// Real milliseconds of the last frame, split by the main loop.
+struct FrameTimes {
+  double simulationMs = 0;  ///< input, world step
+  double renderMs = 0;      ///< drawing and presenting
+  double frameMs = 0;       ///< the whole frame, waiting for vsync included
+};
+
+class DebugOverlay {
+ public:
+  /// Needs the window's GL context current; null with the reason when ImGui cannot start.
+  static std::unique_ptr<DebugOverlay> Create(GlWindow& window, std::string& error);
+  ~DebugOverlay();
+  DebugOverlay(const DebugOverlay&) = delete;
+  DebugOverlay& operator=(const DebugOverlay&) = delete;
+
+  void Toggle() { m_visible = !m_visible; }
+  bool Visible() const { return m_visible; }
+  void SetVisible(bool v) { m_visible = v; }
+  /// Every window event; true when the overlay is shown and took the event for itself.
+  bool ProcessEvent(const SDL_Event& event);
+  /// Builds and draws the overlay into the bound framebuffer; nothing while hidden.
+  void Draw(World& world, const FrameTimes& times, const RenderStats& stats);
+
+ private:
+  DebugOverlay() = default;
+  void DrawStats(const FrameTimes& times, const RenderStats& stats);
+  void DrawInspector(World& world);
+  void DrawLog();
+  bool m_visible = false;
+  bool m_started = false;
+  std::string m_device;
+  ObjectId m_selected;
+  static constexpr int kHistory = 240;
+  float m_simHistory[kHistory] = {};
+  float m_renderHistory[kHistory] = {};
+  int m_historyAt = 0;
+  char m_logFilter[128] = {};
+  bool m_logFollow = true;
+};
+
+}  // namespace eng

@@ -1,1 +1,0 @@
-// The render module; its pieces arrive with their own files.
