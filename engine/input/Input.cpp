@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -300,7 +301,9 @@ struct MapParser {
     if (!j.is_number()) return Fail(ptr, std::string("expected a number for ") + what);
     double v = j.get<double>();
     if (!std::isfinite(v) || v < lo || v > hi) {
-      return Fail(ptr, std::string(what) + " must be within " + std::to_string(lo) + ".." + std::to_string(hi));
+      char range[64];
+      std::snprintf(range, sizeof range, " must be within %g..%g", static_cast<double>(lo), static_cast<double>(hi));
+      return Fail(ptr, std::string(what) + range);
     }
     out = static_cast<float>(v);
     return true;
