@@ -1,1 +1,0 @@
-// The audio module; its pieces arrive with their own files.
