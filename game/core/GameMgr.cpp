@@ -84,9 +84,14 @@ const eng::FieldInfo* FieldOn(const eng::SceneObject& o, const char* field, eng:
   return nullptr;
 }
 
+eng::Ref<eng::SceneObject> g_player;
+
+/// The object tagged "Player", remembered while it lives.
 eng::SceneObject* Player() {
+  if (eng::SceneObject* p = g_player.Get(); p && !p->IsDestroyPending() && p->CompareTag("Player")) return p;
   eng::World* w = CurrentWorld();
-  return w ? w->FindWithTag("Player") : nullptr;
+  g_player = w ? w->FindWithTag("Player") : nullptr;
+  return g_player.Get();
 }
 
 /// The player controller's death flag.
@@ -283,8 +288,19 @@ void GameMgr::SetTimeSpeed() {
   }
 }
 
+bool GameMgr::ApplyMoney(int& purse, int m) {
+  long long sum = static_cast<long long>(purse) + m;  // no overflow for any purse and amount
+  if (sum < 0) {
+    purse = 0;
+    return false;
+  }
+  purse = static_cast<int>(std::min<long long>(sum, kMaxMoney));
+  return true;
+}
+
 bool GameMgr::AddMoney(int m) {
-  (void)m;
+  // The purse lives in the save record, which this build does not have yet.
+  eng::Log::Error("GameMgr.AddMoney(" + std::to_string(m) + "): no save record");
   return false;
 }
 

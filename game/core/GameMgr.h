@@ -64,6 +64,10 @@ class GameMgr : public eng::Component {
   void PlayChaimu();
   /// Adds to the save record's money, kept within 0..999900; false when it would go below 0.
   bool AddMoney(int m);
+  static constexpr int kMaxMoney = 999900;
+  /// The purse rule of AddMoney on a given purse: a spend below 0 empties it and fails, a gain past
+  /// the top stops there.
+  static bool ApplyMoney(int& purse, int m);
   /// The normal NPCs and club leaders, or the zombies in zombie mode.
   void InitZombie();
 

@@ -199,7 +199,8 @@ void WeatherSystem::Advance(double seconds) {
 }
 
 void WeatherSystem::Derive() {
-  int minutes = std::clamp(static_cast<int>(std::floor(m_time * kMinutesPerDay)), 0, 1439);
+  // The tiny allowance keeps a clock stepped exactly onto an hour from reading the minute before.
+  int minutes = std::clamp(static_cast<int>(std::floor(m_time * kMinutesPerDay + 1e-7)), 0, 1439);
   CurrentHour = minutes / 60;
   CurrentMinute = minutes % 60;
   // The published float never reads 1.0, which would be tomorrow's midnight.

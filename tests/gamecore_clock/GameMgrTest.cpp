@@ -371,3 +371,21 @@ TEST_F(ClockScene, set_chaimu_by_name_refuses_what_is_not_a_period) {
   mgr->CallOperation("SetChaimu", "Break2");
   EXPECT_EQ(GameMgr::state, State::Break2);
 }
+
+TEST(Money, the_purse_stays_within_0_and_999900) {
+  struct Case {
+    int purse, add;
+    int after;
+    bool ok;
+  } cases[] = {
+      {300, -500, 0, false},          {300, -300, 0, true},       {300, 200, 500, true},
+      {999800, 500, 999900, true},    {999900, 0, 999900, true},  {0, -1, 0, false},
+      {999900, 2147483647, 999900, true}, {5, -2147483647 - 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.purse) + " + " + std::to_string(c.add));
+    int purse = c.purse;
+    EXPECT_EQ(GameMgr::ApplyMoney(purse, c.add), c.ok);
+    EXPECT_EQ(purse, c.after);
+  }
+}
