@@ -1,0 +1,4 @@
+// Registration of EditCanvas.
+#include "game/appearance/EditCanvas.h"
+
+KW_REGISTER_COMPONENT(EditCanvas, "EditCanvas") {}

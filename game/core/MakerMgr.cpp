@@ -1,0 +1,4 @@
+// Registration of MakerMgr.
+#include "game/core/MakerMgr.h"
+
+KW_REGISTER_COMPONENT(MakerMgr, "MakerMgr") {}

@@ -1,0 +1,4 @@
+// Registration of ObjectMgr.
+#include "game/core/ObjectMgr.h"
+
+KW_REGISTER_COMPONENT(ObjectMgr, "ObjectMgr") {}

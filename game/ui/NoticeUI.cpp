@@ -1,0 +1,4 @@
+// Registration of NoticeUI.
+#include "game/ui/NoticeUI.h"
+
+KW_REGISTER_COMPONENT(NoticeUI, "NoticeUI") {}
