@@ -1,1 +1,0 @@
-// The nav module; its pieces arrive with their own files.

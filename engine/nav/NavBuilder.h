@@ -1,0 +1,42 @@
+// Turning static triangles into navigation mesh tiles, and the tiles' byte form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/nav/NavGeometry.h"
+#include "engine/nav/NavSettings.h"
+
+namespace eng {
+
+/// A built mesh as plain bytes: the tile grid and one blob per non-empty tile.
+struct NavMeshData {
+  struct Tile {
+    int x = 0, z = 0;
+    std::vector<unsigned char> bytes;
+  };
+  float origin[3] = {0, 0, 0};
+  float tileWidth = 0;  ///< metres along x and z
+  int maxTiles = 0;
+  int maxPolys = 0;  ///< per tile
+  std::vector<Tile> tiles;
+};
+
+/// Builds every tile that the geometry touches. False with `error` when the build cannot run
+/// (settings out of range, an area too large for the tile grid); empty geometry gives no tiles.
+bool BuildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings, NavMeshData& out,
+                      std::string& error);
+
+/// The checks BuildNavMeshData makes on its settings; empty when they are usable.
+std::string CheckNavBuildSettings(const NavBuildSettings& settings);
+
+/// The cache file form: a header with the geometry fingerprint and a checksum, then the tiles.
+std::string EncodeNavMeshData(const NavMeshData& data, std::uint64_t fingerprint);
+
+enum class NavCacheRead { Ok, Stale, Damaged };
+/// Reads a cache file. `Stale` when it was built from other geometry or settings; `Damaged` (with
+/// `why`) when the bytes are not a whole, intact cache file.
+NavCacheRead DecodeNavMeshData(const std::string& bytes, std::uint64_t fingerprint, NavMeshData& out, std::string& why);
+
+}  // namespace eng

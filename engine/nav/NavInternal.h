@@ -1,0 +1,59 @@
+// Detour types behind the navigation module's own classes; included by engine/nav sources only.
+#pragma once
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/nav/NavBuilder.h"
+
+namespace eng::nav {
+
+inline constexpr unsigned char kAreaGround = 0;
+inline constexpr unsigned short kFlagWalk = 1;
+/// Search nodes of the shared query: enough for a path across the whole campus.
+inline constexpr int kQueryNodes = 8192;
+inline constexpr int kMaxPathPolys = 2048;
+
+struct NavMeshDel {
+  void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct QueryDel {
+  void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
+
+inline const float* P(const Vec3& v) { return &v.x; }
+inline float* P(Vec3& v) { return &v.x; }
+inline Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
+
+/// Everything a built mesh owns.
+struct MeshState {
+  std::unique_ptr<dtNavMesh, NavMeshDel> mesh;
+  std::unique_ptr<dtNavMeshQuery, QueryDel> query;
+  dtQueryFilter filter;
+  Vec3 placementExtents{1, 1.7f, 1};  ///< half extents of the box searched for a nearby polygon
+  int polyCount = 0;
+};
+
+struct CrowdDel {
+  void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
+};
+
+/// The crowd of one mesh. The object stays while the crowd inside it is replaced (a new mesh, more
+/// room), so agents may hold on to it across those changes.
+struct CrowdState {
+  std::unique_ptr<dtCrowd, CrowdDel> crowd;
+  MeshState* mesh = nullptr;
+  int capacity = 0;
+  int count = 0;  ///< agents in the crowd
+  std::function<void()> grow;  ///< makes room for more agents, re-placing every agent
+};
+
+/// Makes a Detour mesh and query out of built tile bytes; false with `error` when a tile is refused.
+bool CreateMeshState(const NavMeshData& data, const NavBuildSettings& settings, MeshState& out, std::string& error);
+
+}  // namespace eng::nav

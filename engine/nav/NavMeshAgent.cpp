@@ -1,0 +1,446 @@
+// Agent state kept beside its crowd slot: destination requests, stopping, transform sync.
+#include "engine/nav/NavMeshAgent.h"
+
+#include <DetourCommon.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavInternal.h"
+#include "engine/nav/NavSystem.h"
+
+namespace eng {
+namespace {
+
+/// A destination that moved less than this slides the path's end instead of planning anew.
+constexpr float kSlideRange = 1.0f;
+/// Distances below this count as the same point.
+constexpr float kSamePoint = 1e-3f;
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::string Point(const Vec3& v) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+  return buf;
+}
+
+[[maybe_unused]] const bool kEnumNames = [] {
+  EnumNames<NavAvoidance>::Register({{NavAvoidance::None, "None"},
+                                     {NavAvoidance::Low, "Low"},
+                                     {NavAvoidance::Medium, "Medium"},
+                                     {NavAvoidance::Good, "Good"},
+                                     {NavAvoidance::High, "High"}});
+  return true;
+}();
+
+}  // namespace
+
+// Values derived from the agent's motion are shown in the snapshot; a value written to them (a
+// copied object carries them) is ignored on purpose.
+KW_REGISTER_COMPONENT(NavMeshAgent, "NavMeshAgent") {
+  t.Field("speed", &NavMeshAgent::speed);
+  t.Field("acceleration", &NavMeshAgent::acceleration);
+  t.Field("angularSpeed", &NavMeshAgent::angularSpeed);
+  t.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+  t.Field("autoBraking", &NavMeshAgent::autoBraking);
+  t.Field("radius", &NavMeshAgent::radius);
+  t.Field("height", &NavMeshAgent::height);
+  t.Field("baseOffset", &NavMeshAgent::baseOffset);
+  t.Field("updatePosition", &NavMeshAgent::updatePosition);
+  t.Field("updateRotation", &NavMeshAgent::updateRotation);
+  t.Field("obstacleAvoidance", &NavMeshAgent::obstacleAvoidance);
+  t.Property<Vec3>(
+      "destination", [](const NavMeshAgent& a) { return a.Destination(); },
+      [](NavMeshAgent& a, const Vec3& v) { a.SetDestination(v); });
+  t.Property<bool>(
+      "isStopped", [](const NavMeshAgent& a) { return a.IsStopped(); },
+      [](NavMeshAgent& a, const bool& v) { a.SetStopped(v); });
+  t.Property<bool>("hasPath", [](const NavMeshAgent& a) { return a.HasPath(); }, [](NavMeshAgent&, const bool&) {});
+  t.Property<bool>(
+      "pathPending", [](const NavMeshAgent& a) { return a.PathPending(); }, [](NavMeshAgent&, const bool&) {});
+  t.Property<float>(
+      "remainingDistance", [](const NavMeshAgent& a) { return a.RemainingDistance(); },
+      [](NavMeshAgent&, const float&) {});
+  t.Property<Vec3>("velocity", [](const NavMeshAgent& a) { return a.Velocity(); }, [](NavMeshAgent&, const Vec3&) {});
+  t.Property<bool>(
+      "isOnNavMesh", [](const NavMeshAgent& a) { return a.IsOnNavMesh(); }, [](NavMeshAgent&, const bool&) {});
+  t.Operation("ResetPath", &NavMeshAgent::ResetPath);
+  t.Operation("Stop", &NavMeshAgent::Stop);
+  t.Operation("Resume", &NavMeshAgent::Resume);
+  t.Operation("SetDestination", [](NavMeshAgent& a, const Json& j) {
+    Vec3 v;
+    std::string err = FieldTraits<Vec3>::Set(v, j, nullptr);
+    if (!err.empty()) {
+      Log::Error("NavMeshAgent.SetDestination on " + a.GetObject().Path() + ": " + err);
+      return;
+    }
+    a.SetDestination(v);
+  });
+  t.Operation("Warp", [](NavMeshAgent& a, const Json& j) {
+    Vec3 v;
+    std::string err = FieldTraits<Vec3>::Set(v, j, nullptr);
+    if (!err.empty()) {
+      Log::Error("NavMeshAgent.Warp on " + a.GetObject().Path() + ": " + err);
+      return;
+    }
+    a.Warp(v);
+  });
+}
+
+NavSystem* NavMeshAgent::System() const { return &NavSystem::Of(GetObject().GetWorld()); }
+
+void NavMeshAgent::OnEnable() {
+  m_registered = true;
+  System()->AddAgent(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+  // Like any switched-off walker, it forgets where it was going.
+  if (NavSystem* s = GetObject().GetWorld().GetSystem<NavSystem>()) s->RemoveAgent(*this);
+  m_registered = false;
+  m_hasDestination = false;
+  m_pathKnown = false;
+  m_pending = false;
+}
+
+// ---- Crowd membership ------------------------------------------------------------------------
+
+void NavMeshAgent::JoinCrowd(nav::CrowdState& crowd) {
+  const Vec3 feet = GetTransform().Position() - Vec3(0, baseOffset, 0);
+  m_transformVersion = GetTransform().Version();
+  m_objectPosition = GetTransform().Position();
+  if (PlaceAt(crowd, feet, true) && m_hasDestination) RequestTarget(crowd);
+}
+
+void NavMeshAgent::LeaveCrowd(nav::CrowdState& crowd) {
+  if (m_crowdIndex >= 0 && crowd.crowd) {
+    crowd.crowd->removeAgent(m_crowdIndex);
+    --crowd.count;
+  }
+  m_crowdIndex = -1;
+  m_requestSent = false;
+  m_pending = false;
+  m_pathKnown = false;
+  m_endInSight = false;
+}
+
+bool NavMeshAgent::PlaceAt(nav::CrowdState& crowd, const Vec3& position, bool logFailure) {
+  if (!crowd.crowd || !crowd.mesh) return false;
+  dtPolyRef ref = 0;
+  Vec3 nearest = position;
+  crowd.mesh->query->findNearestPoly(nav::P(position), nav::P(crowd.mesh->placementExtents), &crowd.mesh->filter, &ref,
+                                     nav::P(nearest));
+  if (!ref) {
+    if (logFailure && !m_warnedOffMesh) {
+      Log::Warning("NavMeshAgent " + GetObject().Path() + ": no navigation mesh near " + Point(position));
+    }
+    m_warnedOffMesh = true;
+    return false;
+  }
+  if (m_crowdIndex >= 0) {
+    crowd.crowd->removeAgent(m_crowdIndex);
+    --crowd.count;
+    m_crowdIndex = -1;
+  } else if (crowd.count >= crowd.capacity) {
+    crowd.grow();
+    if (!crowd.crowd) return false;
+  }
+  dtCrowdAgentParams params{};
+  params.radius = radius;
+  params.height = height;
+  params.maxSpeed = speed;
+  params.maxAcceleration = acceleration;
+  params.collisionQueryRange = radius * 12;
+  params.pathOptimizationRange = radius * 30;
+  int idx = crowd.crowd->addAgent(nav::P(nearest), &params);
+  if (idx < 0) {
+    Log::Error("NavMeshAgent " + GetObject().Path() + ": the crowd has no room");
+    return false;
+  }
+  ++crowd.count;
+  m_crowdIndex = idx;
+  m_position = nearest;
+  m_warnedOffMesh = false;
+  m_requestSent = false;
+  m_pending = false;
+  m_pathKnown = false;
+  m_endInSight = false;
+  m_remainingHint = 0;
+  PushParams(crowd, speed);
+  return true;
+}
+
+void NavMeshAgent::PushParams(nav::CrowdState& crowd, float maxSpeed) {
+  // Out-of-range settings are reported once each time they change, and clamped.
+  auto sane = [&](const char* name, float v, float lo, float fallback) {
+    if (std::isfinite(v) && v >= lo) return v;
+    static thread_local std::string lastReport;
+    std::string report = GetObject().Path() + name + std::to_string(v);
+    if (report != lastReport) {
+      Log::Error("NavMeshAgent " + GetObject().Path() + ": " + name + " " + std::to_string(v) + " is out of range");
+      lastReport = report;
+    }
+    return fallback;
+  };
+  dtCrowdAgentParams p = crowd.crowd->getAgent(m_crowdIndex)->params;
+  p.radius = sane("radius", radius, 0.01f, 0.3f);
+  p.height = sane("height", height, 0.01f, 1.7f);
+  p.maxAcceleration = sane("acceleration", acceleration, 0, 8);
+  p.maxSpeed = std::max(0.0f, sane("speed", maxSpeed, 0, 0));
+  p.collisionQueryRange = p.radius * 12;
+  p.pathOptimizationRange = p.radius * 30;
+  // No separation steering: it pushes a standing agent off its spot whenever others stand
+  // near, so agents could never settle on targets close together. Avoidance and the crowd's
+  // collision pass keep them apart.
+  p.separationWeight = 0;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  int level = static_cast<int>(obstacleAvoidance);
+  if (level > 0) {
+    p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.obstacleAvoidanceType = static_cast<unsigned char>(std::min(level, 4) - 1);
+  }
+  p.queryFilterType = 0;
+  const dtCrowdAgentParams& cur = crowd.crowd->getAgent(m_crowdIndex)->params;
+  if (cur.radius != p.radius || cur.height != p.height || cur.maxAcceleration != p.maxAcceleration ||
+      cur.maxSpeed != p.maxSpeed || cur.updateFlags != p.updateFlags ||
+      cur.obstacleAvoidanceType != p.obstacleAvoidanceType || cur.separationWeight != p.separationWeight) {
+    crowd.crowd->updateAgentParameters(m_crowdIndex, &p);
+  }
+}
+
+// ---- Requests --------------------------------------------------------------------------------
+
+bool NavMeshAgent::SetDestination(const Vec3& target) {
+  if (!Finite(target)) {
+    Log::Error("NavMeshAgent " + GetObject().Path() + ": destination " + Point(target) + " is not a point");
+    return false;
+  }
+  m_destination = target;
+  m_hasDestination = true;
+  m_requestSent = false;
+  // Before the agent is switched on (a scene file setting its destination) the request waits.
+  if (!m_registered) return false;
+  nav::CrowdState* crowd = System()->Crowd();
+  if (!crowd || m_crowdIndex < 0) return false;
+  return RequestTarget(*crowd);
+}
+
+bool NavMeshAgent::RequestTarget(nav::CrowdState& crowd) {
+  if (m_crowdIndex < 0) return false;
+  dtNavMeshQuery& q = *crowd.mesh->query;
+  dtPolyRef ref = 0;
+  Vec3 nearest = m_destination;
+  q.findNearestPoly(nav::P(m_destination), nav::P(crowd.mesh->placementExtents), &crowd.mesh->filter, &ref,
+                    nav::P(nearest));
+  m_requestSent = true;
+  if (!ref) {
+    // The behaviour asks again every frame; one line per unreachable point is enough.
+    if (!m_warnedTarget) {
+      Log::Warning("NavMeshAgent " + GetObject().Path() + ": destination " + Point(m_destination) +
+                   " is not near the navigation mesh");
+      m_warnedTarget = true;
+    }
+    return false;
+  }
+  m_warnedTarget = false;
+  dtCrowdAgent* ag = crowd.crowd->getEditableAgent(m_crowdIndex);
+  const float moved = dtVdist(nav::P(nearest), ag->targetPos);
+  const unsigned char st = ag->targetState;
+  const bool planning = st == DT_CROWDAGENT_TARGET_REQUESTING || st == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                        st == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+  if (st == DT_CROWDAGENT_TARGET_VALID || planning) {
+    if (moved < kSamePoint) return true;
+    // While planning, a target that only crept keeps the request; the path slides once it is ready.
+    if (planning && moved < kSlideRange) return true;
+    if (st == DT_CROWDAGENT_TARGET_VALID && moved < kSlideRange && !ag->partial) {
+      ag->corridor.moveTargetPosition(nav::P(nearest), &q, &crowd.mesh->filter);
+      if (dtVdist(ag->corridor.getTarget(), nav::P(nearest)) < 0.01f) {
+        ag->targetRef = ag->corridor.getLastPoly();
+        dtVcopy(ag->targetPos, ag->corridor.getTarget());
+        return true;
+      }
+    }
+  }
+  if (!crowd.crowd->requestMoveTarget(m_crowdIndex, ref, nav::P(nearest))) return false;
+  m_pending = true;
+  return true;
+}
+
+void NavMeshAgent::ResetPath() {
+  m_hasDestination = false;
+  m_requestSent = false;
+  m_pending = false;
+  m_pathKnown = false;
+  m_endInSight = false;
+  if (m_crowdIndex < 0) return;
+  if (NavSystem* s = GetObject().GetWorld().GetSystem<NavSystem>()) {
+    if (nav::CrowdState* crowd = s->m_crowd.get(); crowd && crowd->crowd) crowd->crowd->resetMoveTarget(m_crowdIndex);
+  }
+}
+
+bool NavMeshAgent::Warp(const Vec3& position) {
+  if (!Finite(position)) {
+    Log::Error("NavMeshAgent " + GetObject().Path() + ": warp target " + Point(position) + " is not a point");
+    return false;
+  }
+  if (!m_registered) {
+    Log::Warning("NavMeshAgent " + GetObject().Path() + ": cannot warp while switched off");
+    return false;
+  }
+  nav::CrowdState* crowd = System()->Crowd();
+  if (!crowd) {
+    Log::Warning("NavMeshAgent " + GetObject().Path() + ": cannot warp, the scene has no navigation mesh");
+    return false;
+  }
+  m_warnedOffMesh = false;
+  if (!PlaceAt(*crowd, position, true)) return false;
+  m_hasDestination = false;
+  SyncTransform(true);
+  return true;
+}
+
+void NavMeshAgent::SetStopped(bool stopped) { m_stopped = stopped; }
+
+// ---- Readings --------------------------------------------------------------------------------
+
+Vec3 NavMeshAgent::Destination() const {
+  if (m_hasDestination && m_crowdIndex >= 0 && m_pathKnown) {
+    NavSystem* s = GetObject().GetWorld().GetSystem<NavSystem>();
+    if (s && s->m_crowd->crowd) return nav::V(s->m_crowd->crowd->getAgent(m_crowdIndex)->targetPos);
+  }
+  return m_destination;
+}
+
+float NavMeshAgent::RemainingDistance() const {
+  if (!m_hasDestination || m_crowdIndex < 0) return 0;
+  if (!m_pathKnown) return m_pending ? std::numeric_limits<float>::infinity() : 0;
+  NavSystem* s = GetObject().GetWorld().GetSystem<NavSystem>();
+  if (!s || !s->m_crowd->crowd) return 0;
+  nav::CrowdState& crowd = *s->m_crowd;
+  const dtCrowdAgent* ag = crowd.crowd->getAgent(m_crowdIndex);
+  const int n = ag->corridor.getPathCount();
+  if (n == 0) return 0;
+  std::vector<Vec3> corners(static_cast<std::size_t>(std::min(n + 2, nav::kMaxPathPolys)));
+  int count = 0;
+  dtStatus st = crowd.mesh->query->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(), n,
+                                                    nav::P(corners[0]), nullptr, nullptr, &count,
+                                                    static_cast<int>(corners.size()));
+  if (dtStatusFailed(st) || count == 0) return dtVdist(ag->npos, ag->corridor.getTarget());
+  float sum = glm::distance(nav::V(ag->npos), corners[0]);
+  for (int i = 1; i < count; ++i) sum += glm::distance(corners[i - 1], corners[i]);
+  return sum;
+}
+
+Vec3 NavMeshAgent::Velocity() const {
+  if (m_crowdIndex < 0) return Vec3(0);
+  NavSystem* s = GetObject().GetWorld().GetSystem<NavSystem>();
+  if (!s || !s->m_crowd->crowd) return Vec3(0);
+  return nav::V(s->m_crowd->crowd->getAgent(m_crowdIndex)->vel);
+}
+
+Vec3 NavMeshAgent::NextPosition() const { return m_crowdIndex >= 0 ? m_position : GetTransform().Position(); }
+
+bool NavMeshAgent::ReachedDestination() const {
+  return m_hasDestination && m_pathKnown && !m_pending && m_endInSight &&
+         m_remainingHint <= std::max(stoppingDistance, 0.0f) + 0.05f;
+}
+
+// ---- The frame -------------------------------------------------------------------------------
+
+void NavMeshAgent::BeforeCrowdUpdate(nav::CrowdState& crowd) {
+  Transform& t = GetTransform();
+  if (m_crowdIndex < 0) {
+    // Off the mesh: try again once something has moved the object.
+    if (updatePosition && t.Version() != m_transformVersion) {
+      m_transformVersion = t.Version();
+      m_objectPosition = t.Position();
+      if (PlaceAt(crowd, t.Position() - Vec3(0, baseOffset, 0), false) && m_hasDestination) RequestTarget(crowd);
+    }
+    return;
+  }
+  if (updatePosition && t.Version() != m_transformVersion) {
+    // Code moved the object since the crowd last did (a snap onto a seat): the agent follows.
+    m_transformVersion = t.Version();
+    // The object stays where the code put it until the agent moves off that spot.
+    if (glm::distance(t.Position(), m_objectPosition) > 1e-4f &&
+        PlaceAt(crowd, t.Position() - Vec3(0, baseOffset, 0), true) && m_hasDestination) {
+      RequestTarget(crowd);
+    }
+    m_objectPosition = t.Position();
+  }
+  if (m_hasDestination && !m_requestSent) RequestTarget(crowd);
+
+  float maxSpeed = speed;
+  if (m_stopped) {
+    maxSpeed = 0;
+  } else if (m_hasDestination && m_pathKnown && m_endInSight) {
+    const float left = m_remainingHint - std::max(stoppingDistance, 0.0f);
+    if (stoppingDistance > 0 && left <= 0) {
+      maxSpeed = 0;
+    } else if (autoBraking) {
+      // The speed from which braking at full deceleration ends at the stopping point.
+      maxSpeed = std::min(maxSpeed, std::sqrt(2 * std::max(acceleration, 0.01f) * std::max(left, 0.0f)));
+    }
+  }
+  PushParams(crowd, maxSpeed);
+}
+
+void NavMeshAgent::AfterCrowdUpdate(nav::CrowdState& crowd, float dt) {
+  if (m_crowdIndex < 0) return;
+  const dtCrowdAgent* ag = crowd.crowd->getAgent(m_crowdIndex);
+  switch (ag->targetState) {
+    case DT_CROWDAGENT_TARGET_VALID:
+      m_pending = false;
+      m_pathKnown = m_hasDestination;
+      break;
+    case DT_CROWDAGENT_TARGET_REQUESTING:
+    case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+    case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+      m_pending = true;
+      break;
+    case DT_CROWDAGENT_TARGET_FAILED:
+      m_pending = false;
+      m_pathKnown = false;
+      break;
+    default:
+      m_pending = false;
+      break;
+  }
+  // Distance along the steering corners; when they stop short of the end it is a lower bound.
+  const Vec3 pos = nav::V(ag->npos);
+  m_remainingHint = 0;
+  m_endInSight = ag->ncorners == 0 || (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+  Vec3 from = pos;
+  for (int i = 0; i < ag->ncorners; ++i) {
+    const Vec3 c = nav::V(&ag->cornerVerts[i * 3]);
+    m_remainingHint += glm::distance(from, c);
+    from = c;
+  }
+
+  Transform& t = GetTransform();
+  if (glm::distance(pos, m_position) > 1e-6f) {
+    m_position = pos;
+    if (updatePosition) t.SetPosition(pos + Vec3(0, baseOffset, 0));
+  }
+  if (updateRotation && dt > 0) {
+    const Vec3 flat(ag->vel[0], 0, ag->vel[2]);
+    if (glm::length(flat) > 0.05f) {
+      const Quat want = math::LookRotation(glm::normalize(flat));
+      t.SetRotation(math::RotateTowards(t.Rotation(), want, std::max(angularSpeed, 0.0f) * dt));
+    }
+  }
+  m_transformVersion = t.Version();
+  m_objectPosition = t.Position();
+}
+
+void NavMeshAgent::SyncTransform(bool force) {
+  Transform& t = GetTransform();
+  if (updatePosition || force) t.SetPosition(m_position + Vec3(0, baseOffset, 0));
+  m_transformVersion = t.Version();
+  m_objectPosition = t.Position();
+}
+
+}  // namespace eng

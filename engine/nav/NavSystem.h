@@ -1,0 +1,97 @@
+// The navigation system of a world: builds (or loads) the scene's navigation mesh, runs the
+// crowd that moves every NavMeshAgent, and answers mesh queries.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/nav/NavGeometry.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavSettings.h"
+
+namespace eng {
+
+class NavMeshAgent;
+namespace nav {
+struct CrowdState;
+}
+
+enum class NavCacheState {
+  Off,      ///< caching switched off, or nothing to cache
+  Missing,  ///< no cache file yet: built and written
+  Hit,      ///< loaded from the cache file
+  Stale,    ///< the file was for other geometry or settings: rebuilt and rewritten
+  Damaged,  ///< the file could not be read: reported, rebuilt and rewritten
+};
+
+struct NavBuildReport {
+  bool ok = false;
+  std::string error;  ///< why the build failed
+  NavCacheState cache = NavCacheState::Off;
+  std::uint64_t fingerprint = 0;
+  std::filesystem::path cacheFile;
+  int triangles = 0;
+  int tiles = 0;
+  int polygons = 0;
+};
+
+class NavSystem : public System {
+ public:
+  explicit NavSystem(World& world, NavBuildSettings settings = {});
+  ~NavSystem() override;
+
+  /// The world's navigation system, added on first use.
+  static NavSystem& Of(World& world);
+
+  const NavBuildSettings& Settings() const { return m_settings; }
+  /// Takes effect at the next build, which the next frame or query starts.
+  void SetSettings(const NavBuildSettings& settings);
+  /// Names the cache file; by default the scene's name.
+  void SetCacheKey(std::string key) { m_cacheKey = std::move(key); }
+
+  /// Gathers the static geometry now and builds the mesh, or loads it from the cache; agents are
+  /// placed on the new mesh where they stand.
+  const NavBuildReport& Build();
+  /// As Build, from geometry given directly (tools, benchmarks).
+  const NavBuildReport& BuildFrom(const NavGeometry& geometry);
+  /// Marks the mesh out of date; the next frame or query rebuilds it.
+  void Invalidate() { m_dirty = true; }
+  const NavBuildReport& LastReport() const { return m_report; }
+
+  /// The mesh, built first when due; null when the scene has no walkable geometry or the build
+  /// failed. Valid until the next build.
+  NavMesh* Mesh();
+  std::size_t AgentCount() const { return m_agents.size(); }
+
+  void OnFrame(float dt) override;
+  void OnSceneUnload() override;
+  void OnSceneLoaded() override;
+
+ private:
+  friend class NavMeshAgent;
+  void AddAgent(NavMeshAgent& agent);
+  void RemoveAgent(NavMeshAgent& agent);
+  /// The crowd, with room for one more agent; null without a mesh.
+  nav::CrowdState* CrowdForNewAgent();
+  nav::CrowdState* Crowd();
+  /// A fresh crowd on the current mesh; `everyone` tries every agent, else only those that were
+  /// on the old crowd.
+  void ResetCrowd(int capacity, bool everyone);
+  std::filesystem::path CacheFile() const;
+
+  World& m_world;
+  NavBuildSettings m_settings;
+  std::string m_cacheKey;
+  bool m_dirty = true;
+  bool m_building = false;
+  NavBuildReport m_report;
+  std::unique_ptr<NavMesh> m_mesh;
+  std::unique_ptr<nav::CrowdState> m_crowd;
+  std::vector<NavMeshAgent*> m_agents;  ///< enabled agents, in the order they were enabled
+};
+
+}  // namespace eng
