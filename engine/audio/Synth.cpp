@@ -90,7 +90,38 @@ struct Tone {
   float vibratoHz = 0, vibratoDepth = 0;  ///< depth in semitones
 };
 
+/// Steady sine notes (bell partials, most of a tune) by a rotating phasor and a running decay
+/// factor: no sine or exponential per sample.
+void AddSteadySine(Track& tr, const Tone& n) {
+  const long first = static_cast<long>(n.start * static_cast<float>(tr.rate));
+  const long count = static_cast<long>(n.dur * static_cast<float>(tr.rate));
+  const double w = 2.0 * 3.14159265358979323846 * n.f0 / tr.rate;
+  const double cw = std::cos(w), sw = std::sin(w);
+  const double fall = n.decay > 0 ? std::exp(-1.0 / (static_cast<double>(n.decay) * tr.rate)) : 1.0;
+  const long attack = std::max(1L, static_cast<long>(n.attack * static_cast<float>(tr.rate)));
+  const long tail = std::max(1L, static_cast<long>(0.005f * static_cast<float>(tr.rate)));
+  double c = 1, sn = 0, env = 1;
+  for (long i = 0; i < count; ++i) {
+    if ((i & 1023) == 1023) {
+      double len = std::sqrt(c * c + sn * sn);  // keep the phasor on the unit circle
+      c /= len;
+      sn /= len;
+    }
+    double a = i < attack ? static_cast<double>(i) / attack : 1.0;
+    double t = count - i < tail ? static_cast<double>(count - i) / tail : 1.0;
+    tr.Add(first + i, static_cast<float>(n.amp * a * t * env * sn));
+    double nc = c * cw - sn * sw;
+    sn = sn * cw + c * sw;
+    c = nc;
+    env *= fall;
+  }
+}
+
 void AddTone(Track& tr, const Tone& n) {
+  if (n.wave == Wave::Sine && n.f0 == n.f1 && n.vibratoDepth <= 0) {
+    AddSteadySine(tr, n);
+    return;
+  }
   const long first = static_cast<long>(n.start * static_cast<float>(tr.rate));
   const long count = static_cast<long>(n.dur * static_cast<float>(tr.rate));
   double phase = 0;
