@@ -24,6 +24,7 @@ namespace eng {
 namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int) { g_interrupted = 1; }
+GlWindow* g_keptSurface = nullptr;  ///< see ~Graphics
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -47,8 +48,14 @@ struct Graphics {
     if (window) window->MakeCurrent();
     overlay.reset();
     renderer.reset();
-    if (window) ShutdownSdlInput();
-    window.reset();
+    if (windowed) {
+      ShutdownSdlInput();
+      window.reset();
+    } else if (window) {
+      // Intended: the hidden screenshot surface stays until the process ends. Closing it unloads
+      // the GL driver, which leaves blocks the leak checker can no longer name or suppress.
+      g_keptSurface = window.release();
+    }
   }
 
   /// Opens the game window with its renderer; false with `error` (and nothing kept) on failure.

@@ -823,9 +823,7 @@ struct Renderer::Impl {
       const Material& m = d.renderer->material;
       if (!m.outline) continue;
       SetModel(silhouette, d.model);
-      // The width is in metres whatever the object's scale.
-      float scale = std::max(glm::length(Vec3(d.model[0])), 1e-4f);
-      glUniform1f(silhouette.outlineWidth, m.outlineWidth / scale);
+      glUniform1f(silhouette.outlineWidth, m.outlineWidth);  // pushed out in world space: metres
       glUniform4f(silhouette.color, m.outlineColor.r, m.outlineColor.g, m.outlineColor.b, m.outlineColor.a);
       Draw(d.mesh->gpu.vao, d.mesh->gpu.count);
     }
@@ -846,10 +844,16 @@ struct Renderer::Impl {
     ++stats.drawCalls;
     if (fx.seeThroughLayers == 0) return;
     // The hidden parts of the chosen layers: where something nearer already filled the depth.
+    // The stencil lets each pixel take the highlight once, however many surfaces lie behind it.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_GREATER);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     UseStandard(silhouette, v);
     glUniform4f(silhouette.color, fx.highlightColor.r, fx.highlightColor.g, fx.highlightColor.b, fx.highlightColor.a * s);
     auto wanted = [&](int layer) { return (static_cast<unsigned>(fx.seeThroughLayers) >> (layer & 31)) & 1u; };
@@ -866,6 +870,7 @@ struct Renderer::Impl {
         Draw(d.mesh->gpu.vao, d.mesh->gpu.count);
       }
     }
+    glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
   }
