@@ -18,7 +18,18 @@
 
 namespace eng {
 namespace {
-bool g_useSdlDevice = false;
+enum class DeviceChoice { Auto, Sdl, Null };
+DeviceChoice g_deviceChoice = DeviceChoice::Auto;
+
+/// Auto: a real window means a player is listening; headless runs and offscreen pictures do not.
+bool WantsSdlDevice() {
+  if (g_deviceChoice != DeviceChoice::Auto) return g_deviceChoice == DeviceChoice::Sdl;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  std::string d = driver;
+  return d != "offscreen" && d != "dummy" && d != "evdev";
+}
 
 constexpr Uint32 kDeviceBlock = 1024;                    ///< frames SDL asks for at a time
 constexpr Uint32 kLowWater = 2 * kDeviceBlock;           ///< fewer queued frames than this: pad with silence
@@ -98,7 +109,7 @@ struct AudioSystem::Device {
 
 AudioSystem::AudioSystem() {
   order = 100;  // after everything that moves sources and listeners
-  if (g_useSdlDevice) {
+  if (WantsSdlDevice()) {
     std::string error;
     if (!OpenSdlDevice(error)) Log::Warning("no sound device, playing silently: " + error);
   }
@@ -111,7 +122,7 @@ AudioSystem* AudioSystem::Get() {
   return w ? &w->GetOrAddSystem<AudioSystem>() : nullptr;
 }
 
-void AudioSystem::SetUseSdlDevice(bool on) { g_useSdlDevice = on; }
+void AudioSystem::SetUseSdlDevice(bool on) { g_deviceChoice = on ? DeviceChoice::Sdl : DeviceChoice::Null; }
 
 bool AudioSystem::OpenSdlDevice(std::string& error) {
   CloseDevice();

@@ -18,14 +18,15 @@ class AudioSystem : public System {
   static constexpr int kSampleRate = 48000;
   static constexpr int kChannels = 2;
 
-  /// Starts on the null device, or on SDL's when SetUseSdlDevice(true) was called.
+  /// Starts on SDL's sound device when a game window is open (or SetUseSdlDevice(true) was
+  /// called), else on the null device.
   AudioSystem();
   ~AudioSystem() override;
 
   /// The system of the current world, added when missing; null without a world.
   static AudioSystem* Get();
-  /// Whether systems created from now on open an SDL sound device (the windowed game) or stay on
-  /// the null device (headless runs, tests). Off by default.
+  /// Whether systems created from now on open an SDL sound device or stay on the null device,
+  /// whatever the video driver says. Without a call, a window on a real display decides.
   static void SetUseSdlDevice(bool on);
 
   /// Opens SDL's default sound device; when none opens, SDL's "dummy" driver. False with `error`

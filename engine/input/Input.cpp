@@ -99,6 +99,7 @@ struct InputState {
   Vec2 mousePosition{0, 0};
   Vec2 pendingDelta{0, 0}, frameDelta{0, 0};
   Vec2 pendingScroll{0, 0}, frameScroll{0, 0};
+  std::string pendingText, frameText;
   std::map<int, PadState> pads;
   long padOrder = 0;
   std::vector<TouchRecord> touchRecords;
@@ -461,6 +462,9 @@ bool Input::AnyKeyDown() {
   return std::any_of(S().mouse.begin(), S().mouse.end(), [](const ButtonState& b) { return b.down; });
 }
 
+const std::string& Input::InputString() { return S().frameText; }
+void Input::AddInputText(const std::string& utf8) { S().pendingText += utf8; }
+
 float Input::GetAxis(const std::string& name) {
   float v = 0;
   if (auto it = S().fedAxes.find(name); it != S().fedAxes.end()) v = it->second;
@@ -504,6 +508,8 @@ void Input::BeginFrame() {
   s.frameDelta = s.pendingDelta;
   s.frameScroll = s.pendingScroll;
   s.pendingDelta = s.pendingScroll = Vec2{0, 0};
+  s.frameText = std::move(s.pendingText);
+  s.pendingText.clear();
 
   // Touches: a finger that came and went between two frames shows as began, then ended.
   std::erase_if(s.touchRecords, [](const TouchRecord& r) { return r.reportedEnded; });

@@ -48,6 +48,9 @@ class Input {
   static bool GetKey(const std::string& key);
   static bool GetKeyDown(const std::string& key);
   static bool GetKeyUp(const std::string& key);
+  /// Text typed since the previous frame (UTF-8), for input fields.
+  static const std::string& InputString();
+  static void AddInputText(const std::string& utf8);
   /// True when any key or mouse button is held.
   static bool AnyKey();
   /// True when any key or mouse button went down in this frame.

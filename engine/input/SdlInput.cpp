@@ -105,6 +105,7 @@ void HandleSdlEvent(const SDL_Event& e) {
       if (name && *name) Input::SetKey(name, e.type == SDL_KEYDOWN);
       break;
     }
+    case SDL_TEXTINPUT: Input::AddInputText(e.text.text); break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches feed the pointer themselves
       {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -228,6 +229,20 @@ TEST_F(InputTest, mouse_motion_turns_the_camera_only_with_the_right_button_held)
   EXPECT_FLOAT_EQ(Input::GetAxis("win_RightX"), 0) << "no motion in this frame";
   EXPECT_TRUE(Input::GetMouseButton(eng::kMouseRight));
   EXPECT_FALSE(Input::GetMouseButtonDown(eng::kMouseRight));
+}
+
+TEST_F(InputTest, typed_text_is_kept_for_one_frame_in_order) {
+  for (const char* piece : {"Ha", "ru", "\xe6\x98\xa5"}) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", piece);
+    eng::HandleSdlEvent(e);
+  }
+  EXPECT_EQ(Input::InputString(), "") << "not before the frame";
+  Input::BeginFrame();
+  EXPECT_EQ(Input::InputString(), "Haru\xe6\x98\xa5");
+  Input::BeginFrame();
+  EXPECT_EQ(Input::InputString(), "");
 }
 
 TEST_F(InputTest, wheel_counts_for_one_frame) {
