@@ -431,8 +431,34 @@ Track Effect(SoundFamily family, Rng& rng, const std::vector<std::string>& token
       return tr;
     }
     case SoundFamily::Button: {
-      Track tr(kEffectRate, 0.12f);
+      // Numbered interface sounds ("se0", "Se_1") get a shape by number: 0 a tick for moving the
+      // cursor, 1 a rising pair for confirming, 2 a small jingle for saving.
+      int number = -1;
+      if (!tokens.empty()) {
+        const std::string& last = tokens.back();
+        std::size_t d = last.find_first_of("0123456789");
+        if (d != std::string::npos && last.find_first_not_of("0123456789", d) == std::string::npos) {
+          number = std::stoi(last.substr(d, 4));
+        }
+      }
       float hz = rng.Range(700, 1400);
+      if (number == 1) {
+        Track tr(kEffectRate, 0.2f);
+        AddTone(tr, {0, 0.08f, 880, 880, 0.45f, Wave::Triangle, 0.001f, 0.04f});
+        AddTone(tr, {0.07f, 0.12f, 1320, 1320, 0.45f, Wave::Triangle, 0.001f, 0.05f});
+        return tr;
+      }
+      if (number == 2) {
+        Track tr(kEffectRate, 0.5f);
+        const float notes[] = {1047, 1319, 1568};
+        for (int i = 0; i < 3; ++i) {
+          AddTone(tr, {0.08f * static_cast<float>(i), i == 2 ? 0.34f : 0.1f, notes[i], notes[i], 0.4f, Wave::Sine,
+                       0.002f, i == 2 ? 0.12f : 0.05f});
+        }
+        return tr;
+      }
+      if (number == 0) hz = 1200;
+      Track tr(kEffectRate, 0.12f);
       AddTone(tr, {0, 0.1f, hz, hz * 0.8f, 0.5f, Wave::Triangle, 0.001f, 0.03f});
       AddNoise(tr, rng, {0, 0.01f, 0.3f, 0.0002f, 0.003f, 9000, 3000});
       return tr;

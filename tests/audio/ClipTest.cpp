@@ -135,7 +135,7 @@ TEST_F(ClipTest, synthesis_is_audible_bounded_and_the_same_every_time) {
                          "Clip_doorclose", "Sounds/Button", "Clip_gun", "Clip_CatVoice", "Clip_ohayou_boy",
                          "Sounds/Win", "Sounds/Lost", "footstep", "Clip_hit", "Clip_attack", "Clip_toilet",
                          "girl_scream", "coin", "Clip_horu", "Clip_fireplace", "Clip_taiko", "Clip_kiduku",
-                         "Clip_Phone", "Clip_jump", "CameraShot"};
+                         "Clip_Phone", "Clip_jump", "CameraShot", "se0", "se1", "se2"};
   std::set<std::vector<float>> distinct;
   for (const char* n : names) {
     eng::AudioClip a = eng::Synthesize(n);

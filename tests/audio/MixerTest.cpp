@@ -316,3 +316,16 @@ TEST_F(MixerTest, clip_fields_read_resource_paths) {
   ASSERT_TRUE(type.FindField("bus")->set(&static_cast<eng::Component&>(s), "Music", nullptr).empty());
   EXPECT_EQ(s.bus, eng::AudioBus::Music);
 }
+
+TEST_F(MixerTest, the_sdl_device_opens_or_falls_back_to_the_dummy_driver) {
+  std::string error;
+  ASSERT_TRUE(audio->OpenSdlDevice(error)) << error;
+  EXPECT_NE(audio->DeviceName(), "null");
+  AudioSource& s = Source(Constant(0.2f, 0.5f));
+  s.Play();
+  Frames(12);
+  EXPECT_NEAR(s.Time(), 0.2f, 1e-4) << "timing follows the game clock, not the device";
+  EXPECT_EQ(TakeLeft().size(), 12u * kFramesPerStep);
+  audio->CloseDevice();
+  EXPECT_EQ(audio->DeviceName(), "null");
+}
