@@ -205,6 +205,10 @@ bool BuildTile(const BuildJob& job, int tx, int tz, std::vector<unsigned char>& 
     return fail("compact heightfield");
   }
   hf.reset();
+  // Span tops are rounded up to whole cells, so surfaces come out up to a cell high; moving the
+  // grid down half a cell centres that error on the true surface.
+  chf->bmin[1] -= cfg.ch * 0.5f;
+  chf->bmax[1] -= cfg.ch * 0.5f;
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erosion");
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
   if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");

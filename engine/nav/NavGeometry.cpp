@@ -13,7 +13,7 @@ namespace eng {
 namespace {
 
 // Bump when the build changes in a way the settings do not show, so old caches go stale.
-constexpr std::uint32_t kBuildRevision = 3;
+constexpr std::uint32_t kBuildRevision = 4;
 
 struct Fnv {
   std::uint64_t h = 1469598103934665603ull;

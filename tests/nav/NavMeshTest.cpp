@@ -225,3 +225,33 @@ TEST_F(NavMeshTest, tiles_join_so_a_path_crosses_many_of_them) {
   ASSERT_EQ(path.status, NavStatus::Ok);
   EXPECT_NEAR(path.Length(), glm::distance(Vec3(-19, 0, -9), Vec3(19, 0, 9)), 1.5f);
 }
+
+TEST_F(NavMeshTest, stairs_join_the_floors_when_each_step_is_within_the_climb) {
+  // Steps 0.3 m deep climb from x = -4.5 to the upper floor's edge at x = 0; the climb is 0.4 m.
+  struct Case {
+    float rise;
+    NavStatus status;
+  };
+  for (const Case& c : {Case{0.2f, NavStatus::Ok}, Case{0.5f, NavStatus::PartialPath}}) {
+    eng::World w;
+    navtest::AddBox(w, "Ground", {0, -0.1f, 0}, {40, 0.2f, 20});
+    navtest::AddBox(w, "Upper", {10, 2.9f, 0}, {20, 0.2f, 20});
+    const int steps = static_cast<int>(std::round(3 / c.rise));
+    const float depth = 4.5f / (steps - 1);
+    for (int i = 0; i < steps - 1; ++i) {
+      const float top = c.rise * (i + 1);
+      navtest::AddBox(w, "Step" + std::to_string(i), {-4.5f + depth * (i + 0.5f), top / 2, 0}, {depth, top, 3});
+    }
+    auto& nav = eng::NavSystem::Of(w);
+    ASSERT_TRUE(nav.Build().ok);
+    eng::NavPath path = nav.Mesh()->CalculatePath(navtest::kGroundUnderUpper, navtest::kUpperFloor);
+    EXPECT_EQ(path.status, c.status) << "rise " << c.rise << ": " << eng::NavStatusText(path.status);
+    if (c.status == NavStatus::Ok) {
+      EXPECT_GT(path.Length(), 2 * 10 + 4.5f - 1);
+      EXPECT_NEAR(path.corners.back().y, 3, 0.15f);
+    } else {
+      ASSERT_FALSE(path.corners.empty());
+      EXPECT_LT(path.corners.back().y, 2.9f) << "ends on a step below the floor";
+    }
+  }
+}
