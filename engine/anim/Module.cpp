@@ -1,1 +1,0 @@
-// The anim module; its pieces arrive with their own files.
