@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -20,7 +21,9 @@ void JsonTree(const char* label, const Json& j) {
     if (ImGui::TreeNode(label, "%s", label)) {
       int i = 0;
       for (auto it = j.begin(); it != j.end(); ++it, ++i) {
-        std::string key = j.is_object() ? it.key() : "[" + std::to_string(i) + "]";
+        char index[24];
+        std::snprintf(index, sizeof index, "[%d]", i);
+        std::string key = j.is_object() ? it.key() : std::string(index);
         // Short lists of numbers (vectors, colours) read best on one line.
         if (it->is_array() && it->size() <= 4 &&
             std::all_of(it->begin(), it->end(), [](const Json& e) { return e.is_number(); })) {

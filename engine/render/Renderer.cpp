@@ -1179,6 +1179,8 @@ Image Renderer::ReadPixels(int width, int height) const {
 
 const RenderStats& Renderer::Stats() const { return m_impl->stats; }
 
+void Renderer::Finish() const { glFinish(); }
+
 std::string Renderer::DeviceName() const {
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -41,6 +41,8 @@ class Renderer {
   /// The bound framebuffer's pixels, rows top to bottom.
   Image ReadPixels(int width, int height) const;
   const RenderStats& Stats() const;
+  /// Waits until the GPU has finished every command given so far (benchmarks, captures).
+  void Finish() const;
   /// "llvmpipe (LLVM 15, 256 bits) / 4.5 (Core Profile) Mesa 22.3.6" and the like.
   std::string DeviceName() const;
 
