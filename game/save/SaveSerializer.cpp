@@ -207,7 +207,7 @@ bool SaveInput::Open(ValueType expected, std::string_view& body) {
   auto type = static_cast<ValueType>(GetU8(m_bytes, m_pos));
   std::uint32_t length = GetU32(m_bytes, m_pos + 1);
   if (type != expected) {
-    return Fail(std::string("expected a ") + TypeName(expected) + ", found a " + TypeName(type) + " (code " +
+    return Fail(std::string("expected ") + TypeName(expected) + ", found " + TypeName(type) + " (type code " +
                 std::to_string(static_cast<int>(type)) + ")");
   }
   if (length > m_bytes.size() - m_pos - 5) {
@@ -273,7 +273,7 @@ bool SaveInput::OpenArray(ValueType element, std::size_t elementSize, std::uint3
   if (body.size() < 5) return Fail("array header cut short");
   auto type = static_cast<ValueType>(GetU8(body, 0));
   if (type != element) {
-    return Fail(std::string("expected an array of ") + TypeName(element) + ", found one of " + TypeName(type));
+    return Fail(std::string("expected an array of ") + TypeName(element) + ", found an array of " + TypeName(type));
   }
   count = GetU32(body, 1);
   if ((body.size() - 5) != static_cast<std::size_t>(count) * elementSize) {
