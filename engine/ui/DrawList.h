@@ -21,7 +21,7 @@ struct ClipRect {
 };
 
 struct DrawCommand {
-  const Image* texture = nullptr;  ///< null draws plain colour
+  const ::eng::Image* texture = nullptr;  ///< null draws plain colour (qualified: ui::Image is a component)
   std::uint32_t firstIndex = 0;
   std::uint32_t indexCount = 0;
   ClipRect clip;
