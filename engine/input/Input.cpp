@@ -326,7 +326,7 @@ struct MapParser {
       } else if (key == "mouseButtons") {
         if (!v.is_array()) return Fail(p, "expected a list of mouse button numbers");
         for (std::size_t i = 0; i < v.size(); ++i) {
-          int n;
+          int n = 0;
           if (!MouseButtonNumber(v[i], p + "/" + std::to_string(i), n)) return false;
           b.mouseButtons.push_back(n);
         }
