@@ -75,8 +75,7 @@ class NavSystem : public System {
   friend class NavMeshAgent;
   void AddAgent(NavMeshAgent& agent);
   void RemoveAgent(NavMeshAgent& agent);
-  /// The crowd, with room for one more agent; null without a mesh.
-  nav::CrowdState* CrowdForNewAgent();
+  /// The crowd, after building the mesh if it is due; null without a mesh.
   nav::CrowdState* Crowd();
   /// A fresh crowd on the current mesh; `everyone` tries every agent, else only those that were
   /// on the old crowd.

@@ -339,3 +339,16 @@ TEST_F(NavAgentTest, a_rebuilt_mesh_keeps_agents_where_they_stand) {
   ASSERT_TRUE(agent.SetDestination({-35, 0, 0}));
   EXPECT_GT(RunUntil(20, [&] { return Flat(agent.GetTransform().Position(), {-35, 0, 0}) < 0.3f; }), 0);
 }
+
+TEST_F(NavAgentTest, agents_stand_still_while_time_is_paused) {
+  NavMeshAgent& agent = AddAgent("Walker", {-18, 0, -9});
+  agent.SetDestination({18, 0, -9});
+  Run(1);
+  const Vec3 at = agent.GetTransform().Position();
+  eng::Time::SetTimeScale(0);
+  Run(1);
+  EXPECT_EQ(agent.GetTransform().Position(), at);
+  eng::Time::SetTimeScale(1);
+  Run(0.5f);
+  EXPECT_GT(agent.GetTransform().Position().x, at.x + 0.5f);
+}
