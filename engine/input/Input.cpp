@@ -14,6 +14,10 @@
 
 #include "engine/core/Log.h"
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
 namespace eng {
 namespace {
 constexpr int kMouseButtons = 5;
@@ -127,11 +131,27 @@ CursorState& Cursor() {
   return c;
 }
 
+/// Keys are told apart ignoring case and spaces, so "Left Shift", "left shift" and "LeftShift"
+/// (as a script writes it) are one key.
 std::string KeyId(const std::string& name) {
   std::string out;
   out.reserve(name.size());
-  for (char c : name) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  for (char c : name) {
+    if (c != ' ') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
   return out;
+}
+
+bool IsKeyName(const std::string& name) {
+  static const std::set<std::string> known = [] {
+    std::set<std::string> k;
+    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) {
+      const char* n = SDL_GetScancodeName(static_cast<SDL_Scancode>(i));
+      if (n && *n) k.insert(KeyId(n));
+    }
+    return k;
+  }();
+  return known.count(KeyId(name)) > 0;
 }
 
 float MaxMagnitude(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
@@ -269,7 +289,7 @@ struct MapParser {
     std::vector<std::string> names;
     if (!Strings(j, ptr, names)) return false;
     for (std::size_t i = 0; i < names.size(); ++i) {
-      if (SDL_GetScancodeFromName(names[i].c_str()) == SDL_SCANCODE_UNKNOWN) {
+      if (!IsKeyName(names[i])) {
         return Fail(ptr + "/" + std::to_string(i), "unknown key \"" + names[i] + "\"");
       }
       out.push_back(KeyId(names[i]));

@@ -44,7 +44,8 @@ class Input {
   /// -1..1 for keys, sticks and fed values; mouse motion axes are pixels times their scale and
   /// may exceed it. 0 for an unknown axis. The source with the largest magnitude wins.
   static float GetAxis(const std::string& name);
-  /// Keys by name, case-insensitive ("Space", "Left Shift", "Escape", "A"); see input.README.md.
+  /// Keys by name, ignoring case and spaces ("Space", "Left Shift" = "LeftShift", "Escape", "A");
+  /// see content/input.README.md.
   static bool GetKey(const std::string& key);
   static bool GetKeyDown(const std::string& key);
   static bool GetKeyUp(const std::string& key);

@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <sstream>
 
+#include "app/ScriptRunner.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
 
@@ -383,4 +386,16 @@ TEST_F(InputTest, a_missing_map_file_is_named) {
   eng::LoadError error;
   EXPECT_FALSE(Input::LoadMapFile("no_such_input.json", error));
   EXPECT_EQ(error.Message(), "content/no_such_input.json: cannot read the file");
+}
+
+TEST_F(InputTest, a_script_pressing_a_key_reaches_the_mapped_button) {
+  eng::World world;
+  std::ostringstream out;
+  eng::ScriptRunner runner(world, {}, out);
+  // A script writes a key name without its space.
+  ASSERT_TRUE(runner.Run({"press LeftShift", "frames 1"})) << runner.Error();
+  EXPECT_TRUE(Input::GetButtonDown("win_L"));
+  EXPECT_TRUE(Input::GetKey("Left Shift"));
+  ASSERT_TRUE(runner.Run({"release LeftShift", "frames 1"}));
+  EXPECT_TRUE(Input::GetButtonUp("win_L"));
 }
