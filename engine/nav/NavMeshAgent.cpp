@@ -148,13 +148,7 @@ bool NavMeshAgent::PlaceAt(nav::CrowdState& crowd, const Vec3& position, bool lo
     crowd.grow();
     if (!crowd.crowd) return false;
   }
-  dtCrowdAgentParams params{};
-  params.radius = radius;
-  params.height = height;
-  params.maxSpeed = speed;
-  params.maxAcceleration = acceleration;
-  params.collisionQueryRange = radius * 12;
-  params.pathOptimizationRange = radius * 30;
+  const dtCrowdAgentParams params = MakeParams(speed);
   int idx = crowd.crowd->addAgent(nav::P(nearest), &params);
   if (idx < 0) {
     Log::Error("NavMeshAgent " + GetObject().Path() + ": the crowd has no room");
@@ -169,27 +163,26 @@ bool NavMeshAgent::PlaceAt(nav::CrowdState& crowd, const Vec3& position, bool lo
   m_pathKnown = false;
   m_endInSight = false;
   m_remainingHint = 0;
-  PushParams(crowd, speed);
   return true;
 }
 
-void NavMeshAgent::PushParams(nav::CrowdState& crowd, float maxSpeed) {
-  // Out-of-range settings are reported once each time they change, and clamped.
+dtCrowdAgentParams NavMeshAgent::MakeParams(float maxSpeed) {
+  // Out-of-range settings are clamped, and reported once each time they change.
+  std::string report;
   auto sane = [&](const char* name, float v, float lo, float fallback) {
     if (std::isfinite(v) && v >= lo) return v;
-    static thread_local std::string lastReport;
-    std::string report = GetObject().Path() + name + std::to_string(v);
-    if (report != lastReport) {
-      Log::Error("NavMeshAgent " + GetObject().Path() + ": " + name + " " + std::to_string(v) + " is out of range");
-      lastReport = report;
-    }
+    report += std::string(report.empty() ? "" : ", ") + name + " " + std::to_string(v);
     return fallback;
   };
-  dtCrowdAgentParams p = crowd.crowd->getAgent(m_crowdIndex)->params;
+  dtCrowdAgentParams p{};
   p.radius = sane("radius", radius, 0.01f, 0.3f);
   p.height = sane("height", height, 0.01f, 1.7f);
   p.maxAcceleration = sane("acceleration", acceleration, 0, 8);
-  p.maxSpeed = std::max(0.0f, sane("speed", maxSpeed, 0, 0));
+  p.maxSpeed = sane("speed", maxSpeed, 0, 0);
+  if (!report.empty() && report != m_paramReport) {
+    Log::Error("NavMeshAgent " + GetObject().Path() + ": out of range: " + report);
+  }
+  m_paramReport = report;
   p.collisionQueryRange = p.radius * 12;
   p.pathOptimizationRange = p.radius * 30;
   // No separation steering: it pushes a standing agent off its spot whenever others stand
@@ -197,16 +190,21 @@ void NavMeshAgent::PushParams(nav::CrowdState& crowd, float maxSpeed) {
   // collision pass keep them apart.
   p.separationWeight = 0;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  int level = static_cast<int>(obstacleAvoidance);
+  const int level = static_cast<int>(obstacleAvoidance);
   if (level > 0) {
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = static_cast<unsigned char>(std::min(level, 4) - 1);
   }
   p.queryFilterType = 0;
+  return p;
+}
+
+void NavMeshAgent::PushParams(nav::CrowdState& crowd, float maxSpeed) {
+  const dtCrowdAgentParams p = MakeParams(maxSpeed);
   const dtCrowdAgentParams& cur = crowd.crowd->getAgent(m_crowdIndex)->params;
   if (cur.radius != p.radius || cur.height != p.height || cur.maxAcceleration != p.maxAcceleration ||
       cur.maxSpeed != p.maxSpeed || cur.updateFlags != p.updateFlags ||
-      cur.obstacleAvoidanceType != p.obstacleAvoidanceType || cur.separationWeight != p.separationWeight) {
+      cur.obstacleAvoidanceType != p.obstacleAvoidanceType) {
     crowd.crowd->updateAgentParameters(m_crowdIndex, &p);
   }
 }

@@ -9,6 +9,9 @@ class NavSystem;
 namespace nav {
 struct CrowdState;
 }
+}  // namespace eng
+struct dtCrowdAgentParams;
+namespace eng {
 
 /// How hard the agent works at steering around other agents.
 enum class NavAvoidance { None, Low, Medium, Good, High };
@@ -73,6 +76,7 @@ class NavMeshAgent : public Component {
   void LeaveCrowd(nav::CrowdState& crowd);
   void BeforeCrowdUpdate(nav::CrowdState& crowd);
   void AfterCrowdUpdate(nav::CrowdState& crowd, float dt);
+  dtCrowdAgentParams MakeParams(float maxSpeed);
   void PushParams(nav::CrowdState& crowd, float maxSpeed);
   bool PlaceAt(nav::CrowdState& crowd, const Vec3& position, bool logFailure);
   bool RequestTarget(nav::CrowdState& crowd);
@@ -89,6 +93,7 @@ class NavMeshAgent : public Component {
   bool m_stopped = false;
   bool m_warnedOffMesh = false;
   bool m_warnedTarget = false;
+  std::string m_paramReport;  ///< the out-of-range settings last reported
   Vec3 m_objectPosition{0};     ///< the object's position after our last look or write
   Vec3 m_position{0};           ///< last agent position given to the object
   unsigned long m_transformVersion = 0;  ///< transform version after our last write

@@ -352,3 +352,25 @@ TEST_F(NavAgentTest, agents_stand_still_while_time_is_paused) {
   Run(0.5f);
   EXPECT_GT(agent.GetTransform().Position().x, at.x + 0.5f);
 }
+
+TEST_F(NavAgentTest, out_of_range_settings_are_reported_once_and_clamped) {
+  NavMeshAgent& agent = AddAgent("Odd", {-18, 0, -9});
+  agent.speed = -2;
+  agent.radius = NAN;
+  agent.SetDestination({18, 0, -9});
+  Run(1);
+  std::size_t reports = 0;
+  for (const auto& line : eng::Log::Lines()) {
+    if (line.text.find("NavMeshAgent Odd: out of range:") == 0) {
+      ++reports;
+      EXPECT_NE(line.text.find("speed -2"), std::string::npos) << line.text;
+      EXPECT_NE(line.text.find("radius nan"), std::string::npos) << line.text;
+    }
+  }
+  EXPECT_EQ(reports, 1u);
+  EXPECT_LT(glm::distance(agent.GetTransform().Position(), Vec3(-18, 0, -9)), 0.05f) << "a negative speed stands";
+  agent.speed = 3;
+  agent.radius = 0.3f;
+  Run(1);
+  EXPECT_GT(agent.GetTransform().Position().x, -17);
+}
