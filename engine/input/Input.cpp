@@ -501,6 +501,7 @@ void Input::SetAxis(const std::string& name, float value) {
 void Input::Reset() {
   S() = InputState{};
   Cursor() = CursorState{};
+  ApplyCursor();
 }
 
 void Input::ReleaseAll() {
