@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "engine/nav/NavInternal.h"
@@ -425,7 +425,13 @@ bool BuildNavMeshData(const NavGeometry& geo, const NavBuildSettings& s, NavMesh
   int threads = s.buildThreads > 0 ? s.buildThreads : static_cast<int>(std::thread::hardware_concurrency());
   threads = static_cast<int>(std::clamp<long>(threads, 1, tileCount));
   std::vector<std::thread> pool;
-  for (int i = 1; i < threads; ++i) pool.emplace_back(work);
+  for (int i = 1; i < threads; ++i) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer helpers than asked for; the calling thread still builds every tile left
+    }
+  }
   work();
   for (auto& t : pool) t.join();
   for (long i = 0; i < tileCount; ++i) {
