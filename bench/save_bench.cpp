@@ -49,7 +49,8 @@ void BM_DecodeRecord(benchmark::State& state) {
     bool ok = save::SaveReader::Decode(bytes, tags, err);
     save::SaveInput in(tags[SaveManager::kTag], "bench");
     KestrelSaveData d;
-    ok = ok && in.ReadRecord("KestrelSaveData", [&](save::SaveInput& body) { return KestrelSaveDataSerializer::Read(body, d); });
+    ok = ok && in.ReadRecord("KestrelSaveData",
+                             [&](save::SaveInput& body) { return KestrelSaveDataSerializer::Read(body, d); });
     if (!ok) state.SkipWithError(err.c_str());
     benchmark::DoNotOptimize(d.Money);
   }

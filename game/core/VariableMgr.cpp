@@ -97,7 +97,8 @@ void VariableMgr::OnCreate() {
   if (eng::SceneObject* w = world.Find(WeatherSystem::kObjectName)) {
     weatherSystemObj = w;
     weatherSystem = w->GetComponent<WeatherSystem>();
-    if (!weatherSystem) eng::Log::Error(std::string("VariableMgr: object \"") + WeatherSystem::kObjectName + "\" has no WeatherSystem");
+    if (!weatherSystem)
+      eng::Log::Error(std::string("VariableMgr: object \"") + WeatherSystem::kObjectName + "\" has no WeatherSystem");
   } else {
     eng::Log::Error(std::string("VariableMgr: no object \"") + WeatherSystem::kObjectName + "\" in the scene");
   }

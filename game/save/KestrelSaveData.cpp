@@ -85,22 +85,21 @@ std::unique_ptr<KestrelSaveData> KestrelSaveDataSerializer::Read(save::SaveInput
 
 bool KestrelSaveDataSerializer::Read(save::SaveInput& r, KestrelSaveData& d) {
   // Each read stops at the first failure and leaves the reason in the reader.
-  return r.ReadInt(d.FileVersion) && r.ReadText(d.MaleName) && r.ReadText(d.FemaleName) &&
-         r.ReadText(d.SaveDataTime) && r.ReadBool(d.bFemale) && r.ReadBool(d.bSaveData) && r.ReadInt(d.FileNo) &&
-         r.ReadInt(d.ChapterNo) && r.ReadInt(d.DayCount) && r.ReadInt(d.DayHour) && r.ReadInt(d.DayMinute) &&
-         r.ReadInt(d.DayWeather) && r.ReadInt(d.PlayTime) && r.ReadInt(d.Score) && r.ReadInt(d.Money) &&
-         r.ReadInt(d.KillCount) && r.ReadInt(d.GameOverCount) && r.ReadInt(d.ClubNo) && r.ReadInt(d.LoverNo) &&
-         r.ReadInt(d.WeaponNo) && r.ReadVector3(d.Position) && r.ReadQuaternion(d.Rotation) &&
-         r.ReadInt(d.OtherStudentsUniform_Female) && r.ReadInt(d.OtherStudentsUniform_Male) &&
-         r.ReadInt(d.Study_Literature) && r.ReadInt(d.Study_Arts) && r.ReadInt(d.Study_Physical) &&
-         r.ReadInt(d.Study_Science) && r.ReadInt(d.Study_Trivia) && r.ReadInt(d.Male_CostumeNo) &&
-         r.ReadInt(d.Male_HairNo) && r.ReadInt(d.Male_HairColor) && r.ReadInt(d.Male_FaceNo) &&
-         r.ReadInt(d.Male_AccHeadNo) && r.ReadInt(d.Male_AccBodyNo) && r.ReadInt(d.Male_AccFaceNo) &&
-         r.ReadInt(d.Female_CostumeNo) && r.ReadInt(d.Female_HairNo) && r.ReadInt(d.Female_HairColor) &&
-         r.ReadInt(d.Female_FaceNo) && r.ReadInt(d.Female_AccHeadNo) && r.ReadInt(d.Female_AccBodyNo) &&
-         r.ReadInt(d.Female_AccFaceNo) && r.ReadIntArray(d.StudentWeapon) && r.ReadIntArray(d.StudentCostumeFemale) &&
-         r.ReadIntArray(d.StudentCostumeMale) && r.ReadIntArray(d.StudentState) &&
-         r.ReadBoolArray(d.bStudentHomeFlag) && r.ReadVector3Array(d.StudentPos) &&
+  return r.ReadInt(d.FileVersion) && r.ReadText(d.MaleName) && r.ReadText(d.FemaleName) && r.ReadText(d.SaveDataTime) &&
+         r.ReadBool(d.bFemale) && r.ReadBool(d.bSaveData) && r.ReadInt(d.FileNo) && r.ReadInt(d.ChapterNo) &&
+         r.ReadInt(d.DayCount) && r.ReadInt(d.DayHour) && r.ReadInt(d.DayMinute) && r.ReadInt(d.DayWeather) &&
+         r.ReadInt(d.PlayTime) && r.ReadInt(d.Score) && r.ReadInt(d.Money) && r.ReadInt(d.KillCount) &&
+         r.ReadInt(d.GameOverCount) && r.ReadInt(d.ClubNo) && r.ReadInt(d.LoverNo) && r.ReadInt(d.WeaponNo) &&
+         r.ReadVector3(d.Position) && r.ReadQuaternion(d.Rotation) && r.ReadInt(d.OtherStudentsUniform_Female) &&
+         r.ReadInt(d.OtherStudentsUniform_Male) && r.ReadInt(d.Study_Literature) && r.ReadInt(d.Study_Arts) &&
+         r.ReadInt(d.Study_Physical) && r.ReadInt(d.Study_Science) && r.ReadInt(d.Study_Trivia) &&
+         r.ReadInt(d.Male_CostumeNo) && r.ReadInt(d.Male_HairNo) && r.ReadInt(d.Male_HairColor) &&
+         r.ReadInt(d.Male_FaceNo) && r.ReadInt(d.Male_AccHeadNo) && r.ReadInt(d.Male_AccBodyNo) &&
+         r.ReadInt(d.Male_AccFaceNo) && r.ReadInt(d.Female_CostumeNo) && r.ReadInt(d.Female_HairNo) &&
+         r.ReadInt(d.Female_HairColor) && r.ReadInt(d.Female_FaceNo) && r.ReadInt(d.Female_AccHeadNo) &&
+         r.ReadInt(d.Female_AccBodyNo) && r.ReadInt(d.Female_AccFaceNo) && r.ReadIntArray(d.StudentWeapon) &&
+         r.ReadIntArray(d.StudentCostumeFemale) && r.ReadIntArray(d.StudentCostumeMale) &&
+         r.ReadIntArray(d.StudentState) && r.ReadBoolArray(d.bStudentHomeFlag) && r.ReadVector3Array(d.StudentPos) &&
          r.ReadQuaternionArray(d.StudentRot) && r.ReadIntArray(d.Inventory) && r.ReadIntArray(d.bAssessment) &&
          r.ReadBoolArray(d.bKill) && r.ReadBoolArray(d.bErasure) && r.ReadBoolArray(d.bMission) &&
          r.ReadBoolArray(d.bOrder);

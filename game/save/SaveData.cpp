@@ -133,9 +133,10 @@ void SaveData::ResetToDefaults() {
 }
 
 KW_REGISTER_COMPONENT(SaveData, "SaveData") {
-  t.Operation("OnSave", std::function<void(SaveData&, const eng::Json&)>([](SaveData&, const eng::Json&) { SaveData::OnSave(); }));
-  t.Operation("InitSaveData",
-              std::function<void(SaveData&, const eng::Json&)>([](SaveData&, const eng::Json&) { SaveData::InitSaveData(); }));
+  t.Operation("OnSave", std::function<void(SaveData&, const eng::Json&)>(
+                            [](SaveData&, const eng::Json&) { SaveData::OnSave(); }));
+  t.Operation("InitSaveData", std::function<void(SaveData&, const eng::Json&)>(
+                                  [](SaveData&, const eng::Json&) { SaveData::InitSaveData(); }));
 }
 
 KW_REGISTER_STATICS("SaveData") {

@@ -31,21 +31,21 @@ inline constexpr const char* kIsLocked = "IsLocked";
 inline constexpr const char* kUnLocked = "UnLocked";
 
 // Wallet, level and sign-in.
-inline constexpr const char* kTallowCoins = "TallowCoins";          ///< integer, absent 0
-inline constexpr const char* kBrawns = "Brawns";                    ///< integer, absent 0
-inline constexpr const char* kBrawnsTime = "BrawnsTime";            ///< text date and time, absent empty
-inline constexpr const char* kTallowLevel = "TallowLevel";          ///< integer, absent 0
+inline constexpr const char* kTallowCoins = "TallowCoins";            ///< integer, absent 0
+inline constexpr const char* kBrawns = "Brawns";                      ///< integer, absent 0
+inline constexpr const char* kBrawnsTime = "BrawnsTime";              ///< text date and time, absent empty
+inline constexpr const char* kTallowLevel = "TallowLevel";            ///< integer, absent 0
 inline constexpr const char* kFirstTallowValue = "FirstTallowValue";  ///< integer, absent 0
-inline constexpr const char* kCheckDayCount = "checkDayCount";      ///< integer, absent 0
-inline constexpr const char* kCheckDay = "checkDay";                ///< text short date, absent empty
+inline constexpr const char* kCheckDayCount = "checkDayCount";        ///< integer, absent 0
+inline constexpr const char* kCheckDay = "checkDay";                  ///< text short date, absent empty
 inline std::string CheckInRecord(int n) { return "CheckInRecord" + std::to_string(n); }  ///< 0, 1 or 2
 
 // Consent and sound.
 inline constexpr const char* kPrivacyPolicy = "Agree to the privacy policy";  ///< text "Agreed"
 inline constexpr const char* kAgreed = "Agreed";
-inline constexpr const char* kBgmType = "BGM_TYPE";                ///< integer 1 on, 0 off; absent 1
-inline constexpr const char* kBgmVolumeType = "BGM_VOLUME_TYPE";   ///< integer, absent 6
-inline constexpr const char* kGameMusicValue = "GameMusicValue";   ///< real, absent 1
-inline constexpr const char* kGameSoundValue = "GameSoundValue";   ///< real, absent 1
+inline constexpr const char* kBgmType = "BGM_TYPE";               ///< integer 1 on, 0 off; absent 1
+inline constexpr const char* kBgmVolumeType = "BGM_VOLUME_TYPE";  ///< integer, absent 6
+inline constexpr const char* kGameMusicValue = "GameMusicValue";  ///< real, absent 1
+inline constexpr const char* kGameSoundValue = "GameSoundValue";  ///< real, absent 1
 
 }  // namespace SaveKeys

@@ -116,8 +116,7 @@ void SaveManager::SetTimeData() {
   if (!m_data) return;
   std::tm t = LocalNow();
   m_data->SaveDataTime = std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) + "/" +
-                         std::to_string(t.tm_mday) + "  " + std::to_string(t.tm_hour) + ":" +
-                         std::to_string(t.tm_min);
+                         std::to_string(t.tm_mday) + "  " + std::to_string(t.tm_hour) + ":" + std::to_string(t.tm_min);
 }
 
 bool SaveManager::WriteRecord(const std::string& identifier, const KestrelSaveData& record, std::string* error) {

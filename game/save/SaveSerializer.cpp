@@ -57,14 +57,22 @@ std::filesystem::path& FolderOverride() {
 
 const char* TypeName(ValueType type) {
   switch (type) {
-    case ValueType::Bool: return "bool";
-    case ValueType::Int: return "int";
-    case ValueType::Float: return "float";
-    case ValueType::Text: return "text";
-    case ValueType::Vector3: return "3-vector";
-    case ValueType::Quaternion: return "quaternion";
-    case ValueType::Array: return "array";
-    case ValueType::Record: return "record";
+    case ValueType::Bool:
+      return "bool";
+    case ValueType::Int:
+      return "int";
+    case ValueType::Float:
+      return "float";
+    case ValueType::Text:
+      return "text";
+    case ValueType::Vector3:
+      return "3-vector";
+    case ValueType::Quaternion:
+      return "quaternion";
+    case ValueType::Array:
+      return "array";
+    case ValueType::Record:
+      return "record";
   }
   return "unknown";
 }

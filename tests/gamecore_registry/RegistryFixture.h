@@ -69,7 +69,8 @@ struct RegistryFixture : ::testing::Test {
       {"name": "PoliceMgr", "components": [{"type": "PoliceMgr"}]},
       {"name": "Canvas_UI", "components": [{"type": "NoticeUI"}]},
       {"name": "CanvasScript", "components": [{"type": "EditCanvas"}]})";
-    if (withBgm) s += R"(,
+    if (withBgm)
+      s += R"(,
       {"name": "BgmManager", "components": [{"type": "BgmManager"}]})";
     if (!extra.empty()) s += ",\n" + extra;
     // The registry comes last in the file; its creation must still run first.

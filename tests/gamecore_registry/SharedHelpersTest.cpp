@@ -28,8 +28,8 @@ TEST(WrapAngle, brings_any_angle_into_the_half_turns_by_whole_turns) {
   struct Case {
     float in, out;
   } cases[] = {
-      {540, 180}, {-190, 170}, {180, 180}, {-180, -180}, {0, 0},     {360, 0},   {181, -179},
-      {-181, 179}, {720, 0},   {-540, -180}, {900, 180}, {45.5f, 45.5f}, {-1000, 80},
+      {540, 180},  {-190, 170}, {180, 180},   {-180, -180}, {0, 0},         {360, 0},    {181, -179},
+      {-181, 179}, {720, 0},    {-540, -180}, {900, 180},   {45.5f, 45.5f}, {-1000, 80},
   };
   for (const auto& c : cases) EXPECT_FLOAT_EQ(Global::WrapAngle(c.in), c.out) << c.in;
   const float huge = Global::WrapAngle(3.6e9f + 90);

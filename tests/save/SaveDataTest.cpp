@@ -42,7 +42,7 @@ TEST(PrefsHelperForms, bools_and_lists_have_the_exact_stored_text) {
   struct Case {
     const char* text;
     std::optional<bool> value;
-  } cases[] = {{"True", true}, {"true", true}, {"TRUE", true}, {"False", false}, {"fALSE", false},
+  } cases[] = {{"True", true},     {"true", true},      {"TRUE", true},        {"False", false},       {"fALSE", false},
                {"", std::nullopt}, {"1", std::nullopt}, {"yes", std::nullopt}, {" True", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(PrefsHelper::ParseBool(c.text), c.value) << '"' << c.text << '"';
 

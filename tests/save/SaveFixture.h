@@ -24,9 +24,8 @@ struct SaveFixture : ::testing::Test {
   void SetUp() override {
     eng::Log::SetEcho(false);
     eng::Log::Clear();
-    dir = std::filesystem::temp_directory_path() /
-          ("kw-save-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("kw-save-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     previousData = eng::UserFolders::DataDir();

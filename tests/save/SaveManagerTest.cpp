@@ -230,17 +230,37 @@ TEST_F(SaveManagerTest, a_damaged_slot_file_is_set_aside_and_the_record_kept) {
   } cases[] = {
       {"truncated in the arrays", good.substr(0, good.size() - 2500), "truncated"},
       {"empty", std::string(), "shorter than the header"},
-      {"bad checksum", [&] { std::string b = good; b[b.size() - 700] ^= 0x20; return b; }(), "checksum mismatch"},
-      {"wrong magic", [&] { std::string b = good; b[0] = 'X'; return b; }(), "wrong magic"},
-      {"newer version", [&] { std::string b = good; b[4] = 2; return b; }(), "format version 2"},
+      {"bad checksum",
+       [&] {
+         std::string b = good;
+         b[b.size() - 700] ^= 0x20;
+         return b;
+       }(),
+       "checksum mismatch"},
+      {"wrong magic",
+       [&] {
+         std::string b = good;
+         b[0] = 'X';
+         return b;
+       }(),
+       "wrong magic"},
+      {"newer version",
+       [&] {
+         std::string b = good;
+         b[4] = 2;
+         return b;
+       }(),
+       "format version 2"},
       // A sound container whose record is wrong: the bool flag bFemale stored as an int.
-      {"wrong value type", [&] {
+      {"wrong value type",
+       [&] {
          std::string b = good;
          // Just past the save time text comes the type code of bFemale.
          std::size_t at = b.find("2026/3/5  9:7") + std::string("2026/3/5  9:7").size();
          b[at] = static_cast<char>(save::ValueType::Int);
          return withCrc(b);
-       }(), "expected bool, found int"},
+       }(),
+       "expected bool, found int"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
