@@ -255,3 +255,33 @@ TEST_F(NavMeshTest, stairs_join_the_floors_when_each_step_is_within_the_climb) {
     }
   }
 }
+
+TEST_F(NavMeshTest, a_ramp_is_walkable_up_to_the_slope_limit_whichever_way_its_faces_wind) {
+  struct Case {
+    float degrees;
+    bool mirrored;  ///< a negative scale turns every triangle's winding round
+    NavStatus status;
+  };
+  const Case cases[] = {
+      {30, false, NavStatus::Ok}, {30, true, NavStatus::Ok}, {40, false, NavStatus::Ok}, {50, false, NavStatus::PartialPath}};
+  for (const Case& c : cases) {
+    eng::World w;
+    const float rise = 2, run = rise / std::tan(c.degrees * eng::math::Deg2Rad);
+    // Slabs thicker than a step, so that no underside can pass its area on to the top.
+    std::vector<eng::SceneObject*> parts = {
+        &navtest::AddBox(w, "Low", {-10, -0.5f, 0}, {20, 1, 10}),
+        &navtest::AddBox(w, "High", {run + 10, rise - 0.5f, 0}, {20, 1, 10}),
+        &navtest::AddRamp(w, "Ramp", {0, 0, 0}, {run, rise, 0}, 4, 1)};
+    if (c.mirrored) {
+      for (auto* o : parts) o->GetTransform().SetLocalScale({-1, 1, 1});
+    }
+    auto& nav = eng::NavSystem::Of(w);
+    ASSERT_TRUE(nav.Build().ok);
+    const Vec3 to{run + 10, rise, 0};
+    eng::NavPath path = nav.Mesh()->CalculatePath({-10, 0, 0}, to);
+    EXPECT_EQ(path.status, c.status) << c.degrees << " degrees" << (c.mirrored ? ", mirrored" : "");
+    if (c.status == NavStatus::Ok && !path.corners.empty()) {
+      EXPECT_LT(glm::distance(path.corners.back(), to), 0.15f);
+    }
+  }
+}

@@ -37,8 +37,7 @@ eng::SceneObject& AddBox(eng::World& world, const std::string& name, const eng::
 }
 
 eng::SceneObject& AddRamp(eng::World& world, const std::string& name, const eng::Vec3& low, const eng::Vec3& high,
-                          float width) {
-  const float thickness = 0.3f;
+                          float width, float thickness) {
   const eng::Vec3 along = high - low;
   const float length = glm::length(along);
   const eng::Quat rot = eng::math::LookRotation(along / length);  // local +Z runs up the ramp

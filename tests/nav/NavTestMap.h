@@ -37,7 +37,7 @@ eng::SceneObject& AddBox(eng::World& world, const std::string& name, const eng::
 
 /// A ramp whose top surface runs straight from `low` to `high` (both mid-points of its ends).
 eng::SceneObject& AddRamp(eng::World& world, const std::string& name, const eng::Vec3& low, const eng::Vec3& high,
-                          float width);
+                          float width, float thickness = 0.3f);
 
 /// Two storeys: the ground floor spans x -20..20, z -10..10 at height 0; the upper floor spans
 /// x 0..20 at height 3, above the east half of the ground floor; a ramp 6 m wide climbs from
