@@ -100,7 +100,7 @@ void DebugOverlay::DrawStats(const FrameTimes& times, const RenderStats& stats) 
     ImGui::PlotLines("##render", m_renderHistory, kHistory, m_historyAt, nullptr, 0, 33.3f, ImVec2(-1, 40));
     ImGui::Separator();
     ImGui::Text("draw calls %d, triangles %d", stats.drawCalls, stats.triangles);
-    ImGui::Text("meshes %d drawn, %d culled", stats.meshesDrawn, stats.meshesCulled);
+    ImGui::Text("meshes %d drawn, %d culled, %d occluded", stats.meshesDrawn, stats.meshesCulled, stats.meshesOccluded);
     ImGui::Text("static: %d objects in %d batches", stats.staticObjects, stats.staticBatches);
     ImGui::Text("particles %d, cameras %d", stats.particles, stats.cameras);
   }

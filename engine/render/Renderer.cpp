@@ -257,6 +257,13 @@ struct DrawItem {
   float distance;
 };
 
+struct Occlusion {
+  GLuint query = 0;
+  bool occluded = false;
+  bool pending = false;  ///< a query is in flight
+  long lastUsed = 0;
+};
+
 struct DynDraw {
   std::shared_ptr<const Image> image;  ///< null: the particle dot or plain colour
   bool dot = false;
@@ -286,6 +293,7 @@ struct Renderer::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Image*, GpuTexture> textures;
   std::unordered_map<const RenderScene*, StaticCache> statics;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Occlusion> occlusion;  ///< by camera and renderer
   RenderStats stats;
   long frame = 0;
 
@@ -297,6 +305,7 @@ struct Renderer::Impl {
     for (auto& [k, m] : meshes) m.gpu.Release();
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.tex);
     for (auto& [k, s] : statics) s.Release();
+    for (auto& [k, o] : occlusion) glDeleteQueries(1, &o.query);
     dynamic.Release();
     ui.Release();
     GLuint progs[] = {standard.id, silhouette.id, depthProgram, skyProgram, flatScreenProgram, uiProgram};
@@ -468,6 +477,14 @@ struct Renderer::Impl {
       if (frame - it->second.lastUsed > 120 || (it->second.owned && it->second.owner.expired())) {
         glDeleteTextures(1, &it->second.tex);
         it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = occlusion.begin(); it != occlusion.end();) {
+      if (frame - it->second.lastUsed > 120) {
+        glDeleteQueries(1, &it->second.query);
+        it = occlusion.erase(it);
       } else {
         ++it;
       }
@@ -774,7 +791,38 @@ struct Renderer::Impl {
       return a.distance < b.distance;
     });
     std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-    for (const DrawItem& d : opaque) DrawMeshItem(standard, d);
+    const SeeThroughEffect* fx = cam.GetObject().GetComponent<SeeThroughEffect>();
+    if (fx && !(fx->IsActiveAndEnabled() && fx->Strength() > 0)) fx = nullptr;
+    if (cam.useOcclusionCulling) {
+      // Hidden in the last frame: skipped now, and only its box is tested for the next one.
+      std::vector<DrawItem> drawn, probes;
+      for (DrawItem& d : opaque) {
+        bool exempt = fx && ((static_cast<unsigned>(fx->seeThroughLayers) >> (d.renderer->GetObject().Layer() & 31)) & 1u);
+        Occlusion& oc = OcclusionOf(cam, *d.renderer);
+        Bounds b = d.renderer->WorldBounds();
+        Vec3 margin{cam.nearClip * 2 + 0.01f};
+        bool inside = glm::all(glm::greaterThanEqual(v.camPos, b.min - margin)) &&
+                      glm::all(glm::lessThanEqual(v.camPos, b.max + margin));
+        if (exempt || inside) oc.occluded = false;
+        if (oc.occluded) {
+          ++stats.meshesOccluded;
+          probes.push_back(std::move(d));
+          continue;
+        }
+        bool ask = !oc.pending;
+        if (ask) glBeginQuery(GL_ANY_SAMPLES_PASSED, oc.query);
+        DrawMeshItem(standard, d);
+        if (ask) {
+          glEndQuery(GL_ANY_SAMPLES_PASSED);
+          oc.pending = true;
+        }
+        drawn.push_back(std::move(d));
+      }
+      ProbeOccluded(cam, v, probes);
+      opaque = std::move(drawn);
+    } else {
+      for (const DrawItem& d : opaque) DrawMeshItem(standard, d);
+    }
 
     if (RenderSettings::outline) OutlinePass(v, visibleBatches, opaque);
 
@@ -788,10 +836,57 @@ struct Renderer::Impl {
     }
 
     DrawDynamicGeometry(scene, v);
-    if (auto* fx = cam.GetObject().GetComponent<SeeThroughEffect>(); fx && fx->IsActiveAndEnabled() && fx->Strength() > 0) {
-      SeeThrough(*fx, v, visibleBatches, opaque, transparent);
-    }
+    if (fx) SeeThrough(*fx, v, visibleBatches, opaque, transparent);
     glDisable(GL_SCISSOR_TEST);
+  }
+
+  /// The occlusion state of one renderer as one camera saw it, its last query read if ready.
+  Occlusion& OcclusionOf(const Camera& cam, const MeshRenderer& r) {
+    auto key = std::make_pair(IdKey(cam.Id()), IdKey(r.Id()));
+    Occlusion& oc = occlusion[key];
+    if (!oc.query) glGenQueries(1, &oc.query);
+    oc.lastUsed = frame;
+    if (oc.pending) {
+      GLuint ready = 0;
+      glGetQueryObjectuiv(oc.query, GL_QUERY_RESULT_AVAILABLE, &ready);
+      if (ready) {
+        GLuint any = 1;
+        glGetQueryObjectuiv(oc.query, GL_QUERY_RESULT, &any);
+        oc.occluded = any == 0;
+        oc.pending = false;
+      }
+    }
+    return oc;
+  }
+
+  static std::uint64_t IdKey(ObjectId id) { return (static_cast<std::uint64_t>(id.generation) << 32) | id.index; }
+
+  /// Draws the boxes of skipped objects, invisibly, to learn whether they came into view.
+  void ProbeOccluded(const Camera& cam, const View& v, const std::vector<DrawItem>& probes) {
+    if (probes.empty()) return;
+    auto box = Mesh::Primitive("box");
+    GpuMesh* g = MeshFor(box);
+    if (!g) return;
+    UseStandard(silhouette, v);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (const DrawItem& d : probes) {
+      Occlusion& oc = occlusion[std::make_pair(IdKey(cam.Id()), IdKey(d.renderer->Id()))];
+      if (oc.pending) continue;
+      Bounds b = d.renderer->WorldBounds();
+      Mat4 model = math::TRS(b.Center(), math::Identity, glm::max(b.max - b.min, Vec3{1e-3f}));
+      SetModel(silhouette, model);
+      glBeginQuery(GL_ANY_SAMPLES_PASSED, oc.query);
+      Draw(g->gpu.vao, g->gpu.count);
+      glEndQuery(GL_ANY_SAMPLES_PASSED);
+      oc.pending = true;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(standard.id);
+    UseStandard(standard, v);
   }
 
   void DrawMeshItem(const StdProgram& p, const DrawItem& d) {

@@ -311,6 +311,30 @@ TEST_F(RenderTest, culling_leaves_out_hidden_layers_and_objects_past_their_layer
   EXPECT_GT(Brightness(Where(Shot(), cam, {2, 0, 0})), 700);
 }
 
+TEST_F(RenderTest, occlusion_culling_skips_what_was_hidden_last_frame_and_brings_it_back) {
+  eng::Camera& cam = AddCamera();
+  eng::MeshRenderer& wall = AddMesh("box", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, {6, 6, 0.2f});
+  AddMesh("sphere", {0, 0, 4}, {1, 0, 0});
+  Shot();  // first sight: drawn, and asked about
+  EXPECT_EQ(s_renderer->Stats().meshesOccluded, 0);
+  EXPECT_EQ(s_renderer->Stats().meshesDrawn, 2);
+  Shot();
+  EXPECT_EQ(s_renderer->Stats().meshesOccluded, 1);
+  EXPECT_EQ(s_renderer->Stats().meshesDrawn, 1);
+  wall.GetTransform().SetPosition({20, 0, 0});
+  // One frame late by design: the box test of this frame lets it back in the next.
+  EXPECT_EQ(Brightness(Where(Shot(), cam, {0, 0, 4})), 0);
+  EXPECT_GT(Where(Shot(), cam, {0, 0, 4}).r, 240);
+  EXPECT_EQ(s_renderer->Stats().meshesOccluded, 0);
+  // Switched off, nothing is ever skipped.
+  wall.GetTransform().SetPosition({0, 0, 0});
+  cam.useOcclusionCulling = false;
+  Shot();
+  Shot();
+  EXPECT_EQ(s_renderer->Stats().meshesOccluded, 0);
+  EXPECT_EQ(s_renderer->Stats().meshesDrawn, 2);
+}
+
 TEST_F(RenderTest, cameras_draw_in_depth_order_into_their_viewport_rects) {
   eng::Camera& left = AddCamera();
   left.rect = {0, 0, 0.5f, 1};
