@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace eng::ui {
 
@@ -123,9 +124,8 @@ TweenHandle Start(SceneObject& object, Component* component, float seconds, std:
   s->duration = std::max(0.0f, seconds);
   s->begin = std::move(begin);
   s->apply = std::move(apply);
-  TweenSystem& sys = object.GetWorld().GetOrAddSystem<TweenSystem>();
-  sys.world = &object.GetWorld();
-  sys.tweens.push_back(s);
+  UiSystem::Of(object.GetWorld());
+  object.GetWorld().GetSystem<TweenSystem>()->tweens.push_back(s);
   return TweenHandle(s);
 }
 
@@ -245,6 +245,11 @@ int Tween::Kill(SceneObject& object, bool complete) {
     ++n;
   }
   return n;
+}
+
+void Tween::EnsureSystem(World& world) {
+  if (world.GetSystem<TweenSystem>()) return;
+  world.AddSystem<TweenSystem>().world = &world;
 }
 
 std::size_t Tween::Count(World& world) {

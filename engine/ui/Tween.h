@@ -74,6 +74,10 @@ class Tween {
   static int Kill(SceneObject& object, bool complete = false);
   /// Tweens running in `world`.
   static std::size_t Count(World& world);
+  /// Makes the world's tween system; the interface system makes it together with itself, so
+  /// that neither is first added while the world steps the other (a tween started by a click, a
+  /// canvas made by a tween's completion).
+  static void EnsureSystem(World& world);
 };
 
 }  // namespace eng::ui

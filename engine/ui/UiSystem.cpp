@@ -9,6 +9,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Tween.h"
 
 namespace eng::ui {
 namespace {
@@ -107,8 +108,10 @@ ClipRect ToClipRect(const Rect& r) {
 UiSystem::UiSystem() : m_events(*this) { order = 100; }
 
 UiSystem& UiSystem::Of(World& world) {
-  UiSystem& ui = world.GetOrAddSystem<UiSystem>();
+  if (UiSystem* ui = world.GetSystem<UiSystem>()) return *ui;
+  UiSystem& ui = world.AddSystem<UiSystem>();
   ui.m_world = &world;
+  Tween::EnsureSystem(world);
   return ui;
 }
 
