@@ -1,4 +1,13 @@
-// Registration of PoliceMgr.
+// Police alert timer.
 #include "game/npc/PoliceMgr.h"
 
-KW_REGISTER_COMPONENT(PoliceMgr, "PoliceMgr") {}
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
+KW_REGISTER_COMPONENT(PoliceMgr, "PoliceMgr") {
+  t.Field("DiscoveryTime", &PoliceMgr::DiscoveryTime);
+  t.Operation("OnDiscoveryPolice", &PoliceMgr::OnDiscoveryPolice);
+}
+
+void PoliceMgr::OnFrame() { DiscoveryTime = std::max(0.0f, DiscoveryTime - eng::Time::DeltaTime()); }

@@ -11,4 +11,9 @@ class DollObj : public eng::Component {
   int No = 0;           ///< the dead person's roster number, below 128
   float count = 0;      ///< reset when picked
   float DragCount = 0;  ///< seconds since the player last held the body
+
+  /// The body counts itself among the bodies the NPCs look for while it exists.
+  void OnCreate() override;
+  void OnDestroy() override;
+  int GetNo() const { return No; }
 };

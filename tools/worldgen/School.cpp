@@ -258,7 +258,7 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     const char* component;
   } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},   {"ObjectMgr", "ObjectMgr"},
                   {"EffectMgr", "EffectMgr"},     {"SoundMgr", "SoundMgr"},   {"PoliceMgr", "PoliceMgr"},
-                  {"Canvas_UI", "NoticeUI"},      {"CanvasScript", "EditCanvas"}};
+                  {"Canvas_UI", "NoticeUI"},      {"CanvasScript", "EditCanvas"}, {"StudentMgr", "StudentMgr"}};
   for (const auto& m : managers) {
     Json o = Object(m.object);
     AddComponent(o, {{"type", m.component}});
