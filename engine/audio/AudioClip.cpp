@@ -127,7 +127,8 @@ AudioClipRef DecodeWav(const fs::path& file, std::string& error) {
   }
   const long frames = static_cast<long>(len / static_cast<Uint32>(bytes * spec.channels));
   std::vector<float> all(static_cast<std::size_t>(frames * spec.channels));
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = ReadSample(buf + i * static_cast<std::size_t>(bytes), spec.format);
+  for (std::size_t i = 0; i < all.size(); ++i)
+    all[i] = ReadSample(buf + i * static_cast<std::size_t>(bytes), spec.format);
   SDL_FreeWAV(buf);
   if (frames == 0) {
     error = file.string() + ": WAV file holds no samples";

@@ -31,9 +31,9 @@ bool WantsSdlDevice() {
   return d != "offscreen" && d != "dummy" && d != "evdev";
 }
 
-constexpr Uint32 kDeviceBlock = 1024;                    ///< frames SDL asks for at a time
-constexpr Uint32 kLowWater = 2 * kDeviceBlock;           ///< fewer queued frames than this: pad with silence
-constexpr Uint32 kHighWater = 6 * kDeviceBlock;          ///< more than this: the device is behind, skip a block
+constexpr Uint32 kDeviceBlock = 1024;            ///< frames SDL asks for at a time
+constexpr Uint32 kLowWater = 2 * kDeviceBlock;   ///< fewer queued frames than this: pad with silence
+constexpr Uint32 kHighWater = 6 * kDeviceBlock;  ///< more than this: the device is behind, skip a block
 constexpr Uint32 kBytesPerFrame = AudioSystem::kChannels * sizeof(float);
 
 float Attenuation(float distance, const AudioSource& s) {

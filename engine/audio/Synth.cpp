@@ -44,10 +44,14 @@ enum class Wave { Sine, Triangle, Saw, Square };
 float Osc(Wave w, float phase) {
   phase -= std::floor(phase);
   switch (w) {
-    case Wave::Sine: return std::sin(kTwoPi * phase);
-    case Wave::Triangle: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
-    case Wave::Saw: return 2.0f * phase - 1.0f;
-    case Wave::Square: return phase < 0.5f ? 1.0f : -1.0f;
+    case Wave::Sine:
+      return std::sin(kTwoPi * phase);
+    case Wave::Triangle:
+      return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+    case Wave::Saw:
+      return 2.0f * phase - 1.0f;
+    case Wave::Square:
+      return phase < 0.5f ? 1.0f : -1.0f;
   }
   return 0;
 }
@@ -210,7 +214,7 @@ void AddBell(Track& tr, Rng& rng, float start, float hz, float amp, float ring) 
   struct Partial {
     float ratio, level;
   };
-  static constexpr Partial partials[] = {{0.5f, 0.35f}, {1.0f, 1.0f},  {1.19f, 0.4f}, {1.5f, 0.25f},
+  static constexpr Partial partials[] = {{0.5f, 0.35f}, {1.0f, 1.0f},  {1.19f, 0.4f},  {1.5f, 0.25f},
                                          {2.0f, 0.45f}, {2.51f, 0.2f}, {3.01f, 0.12f}, {4.17f, 0.06f}};
   for (const Partial& p : partials) {
     Tone t;
@@ -287,7 +291,8 @@ const std::vector<FamilyWords>& EffectWords() {
       {SoundFamily::Voice,
        {"voice", "ohayou", "bye", "stop", "go", "follow", "fllow", "pick", "call", "club", "talk", "hello", "aisatsu",
         "greet", "byebye"}},
-      {SoundFamily::Button, {"button", "click", "select", "cursor", "confirm", "ui", "se", "menu", "tap", "open", "close"}},
+      {SoundFamily::Button,
+       {"button", "click", "select", "cursor", "confirm", "ui", "se", "menu", "tap", "open", "close"}},
   };
   return table;
 }
@@ -341,8 +346,9 @@ Track Music(Rng& rng, const std::string& lower, const std::vector<std::string>& 
     const float barStart = static_cast<float>(bar * 4) * beat;
     // Bass on the first and third beats.
     for (int b = 0; b < 4; b += 2) {
-      AddTone(tr, {barStart + static_cast<float>(b) * beat, beat * 1.8f, MidiToHz(static_cast<float>(degree(chord) - 12)),
-                   MidiToHz(static_cast<float>(degree(chord) - 12)), 0.28f, Wave::Triangle, 0.01f, beat * 1.2f});
+      AddTone(tr,
+              {barStart + static_cast<float>(b) * beat, beat * 1.8f, MidiToHz(static_cast<float>(degree(chord) - 12)),
+               MidiToHz(static_cast<float>(degree(chord) - 12)), 0.28f, Wave::Triangle, 0.01f, beat * 1.2f});
     }
     // Soft chord under the bar.
     for (int k = 0; k < 3; ++k) {
@@ -377,7 +383,8 @@ Track Music(Rng& rng, const std::string& lower, const std::vector<std::string>& 
     if (tense) {
       // Driving off-beat hats.
       for (int e = 0; e < 8; ++e) {
-        AddNoise(tr, rng, {barStart + (static_cast<float>(e) + 0.5f) * beat * 0.5f, 0.05f, 0.05f, 0.001f, 0.015f, 11000, 5000});
+        AddNoise(tr, rng,
+                 {barStart + (static_cast<float>(e) + 0.5f) * beat * 0.5f, 0.05f, 0.05f, 0.001f, 0.015f, 11000, 5000});
       }
     }
   }
@@ -407,8 +414,8 @@ Track Effect(SoundFamily family, Rng& rng, const std::vector<std::string>& token
       return tr;
     }
     case SoundFamily::Door: {
-      const bool closing = Matches(tokens, lower, "close") || Matches(tokens, lower, "shimeru") ||
-                           Matches(tokens, lower, "doorclose");
+      const bool closing =
+          Matches(tokens, lower, "close") || Matches(tokens, lower, "shimeru") || Matches(tokens, lower, "doorclose");
       Track tr(kEffectRate, 0.8f);
       if (closing) {
         AddTone(tr, {0, 0.3f, 95 * v, 55, 0.9f, Wave::Sine, 0.001f, 0.08f});
@@ -618,29 +625,52 @@ SoundFamily ClassifySound(const std::string& name) {
 
 const char* SoundFamilyName(SoundFamily family) {
   switch (family) {
-    case SoundFamily::Chime: return "chime";
-    case SoundFamily::Music: return "music";
-    case SoundFamily::Hit: return "hit";
-    case SoundFamily::Swing: return "swing";
-    case SoundFamily::Footstep: return "footstep";
-    case SoundFamily::Door: return "door";
-    case SoundFamily::Coin: return "coin";
-    case SoundFamily::Button: return "button";
-    case SoundFamily::Shot: return "shot";
-    case SoundFamily::Splash: return "splash";
-    case SoundFamily::Scream: return "scream";
-    case SoundFamily::Voice: return "voice";
-    case SoundFamily::Camera: return "camera";
-    case SoundFamily::Phone: return "phone";
-    case SoundFamily::Jump: return "jump";
-    case SoundFamily::Fire: return "fire";
-    case SoundFamily::Dig: return "dig";
-    case SoundFamily::Cat: return "cat";
-    case SoundFamily::Win: return "win";
-    case SoundFamily::Lose: return "lose";
-    case SoundFamily::Drum: return "drum";
-    case SoundFamily::Alert: return "alert";
-    case SoundFamily::Other: return "other";
+    case SoundFamily::Chime:
+      return "chime";
+    case SoundFamily::Music:
+      return "music";
+    case SoundFamily::Hit:
+      return "hit";
+    case SoundFamily::Swing:
+      return "swing";
+    case SoundFamily::Footstep:
+      return "footstep";
+    case SoundFamily::Door:
+      return "door";
+    case SoundFamily::Coin:
+      return "coin";
+    case SoundFamily::Button:
+      return "button";
+    case SoundFamily::Shot:
+      return "shot";
+    case SoundFamily::Splash:
+      return "splash";
+    case SoundFamily::Scream:
+      return "scream";
+    case SoundFamily::Voice:
+      return "voice";
+    case SoundFamily::Camera:
+      return "camera";
+    case SoundFamily::Phone:
+      return "phone";
+    case SoundFamily::Jump:
+      return "jump";
+    case SoundFamily::Fire:
+      return "fire";
+    case SoundFamily::Dig:
+      return "dig";
+    case SoundFamily::Cat:
+      return "cat";
+    case SoundFamily::Win:
+      return "win";
+    case SoundFamily::Lose:
+      return "lose";
+    case SoundFamily::Drum:
+      return "drum";
+    case SoundFamily::Alert:
+      return "alert";
+    case SoundFamily::Other:
+      return "other";
   }
   return "other";
 }

@@ -9,18 +9,18 @@
 namespace eng {
 
 enum class SoundFamily {
-  Chime,     ///< a four-phrase bell melody
-  Music,     ///< a looping tune: bass, chords and a melody
+  Chime,  ///< a four-phrase bell melody
+  Music,  ///< a looping tune: bass, chords and a melody
   Hit,
-  Swing,     ///< attacks and throws: a whoosh
+  Swing,  ///< attacks and throws: a whoosh
   Footstep,
-  Door,      ///< opening: a creak and a knock; closing: a knock and a latch
+  Door,  ///< opening: a creak and a knock; closing: a knock and a latch
   Coin,
   Button,
   Shot,
-  Splash,    ///< water, drinking, toilets
+  Splash,  ///< water, drinking, toilets
   Scream,
-  Voice,     ///< spoken lines: a few babbled syllables
+  Voice,  ///< spoken lines: a few babbled syllables
   Camera,
   Phone,
   Jump,
@@ -31,7 +31,7 @@ enum class SoundFamily {
   Lose,
   Drum,
   Alert,
-  Other,     ///< anything else: a short two-tone blip
+  Other,  ///< anything else: a short two-tone blip
 };
 
 /// The family a clip name falls into ("Sounds/door" is a Door, "BGM/..." and names with "BGM",

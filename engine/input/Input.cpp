@@ -188,11 +188,16 @@ float PadAxisValue(const Binding& b) {
 
 float MouseAxisValue(int axis) {
   switch (axis) {
-    case 0: return S().frameDelta.x;
-    case 1: return S().frameDelta.y;
-    case 2: return S().frameScroll.y;
-    case 3: return S().frameScroll.x;
-    default: return 0;
+    case 0:
+      return S().frameDelta.x;
+    case 1:
+      return S().frameDelta.y;
+    case 2:
+      return S().frameScroll.y;
+    case 3:
+      return S().frameScroll.x;
+    default:
+      return 0;
   }
 }
 
@@ -381,8 +386,8 @@ struct MapParser {
       } else if (key == "threshold" && !isAxis) {
         if (!Number(v, p, 0.01f, 1, b.threshold, "threshold")) return false;
       } else {
-        return Fail(p, std::string("unknown field \"") + key + "\" for " + (isAxis ? "an axis" : "a button") +
-                           " binding");
+        return Fail(p,
+                    std::string("unknown field \"") + key + "\" for " + (isAxis ? "an axis" : "a button") + " binding");
       }
     }
     if (!hasControl) return Fail(ptr, "the binding names no control");

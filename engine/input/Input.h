@@ -15,8 +15,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 /// One finger on the screen, as seen in this frame.
 struct Touch {
-  int fingerId = 0;        ///< small number, the lowest free one when the finger went down
-  Vec2 position{0, 0};     ///< window pixels, origin top left
+  int fingerId = 0;          ///< small number, the lowest free one when the finger went down
+  Vec2 position{0, 0};       ///< window pixels, origin top left
   Vec2 deltaPosition{0, 0};  ///< movement since the previous frame, pixels
   TouchPhase phase = TouchPhase::Began;
 };

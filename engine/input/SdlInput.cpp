@@ -54,12 +54,18 @@ Vec2 TouchToPixels(Uint32 windowId, float nx, float ny) {
 
 int MouseButtonIndex(Uint8 sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return kMouseLeft;
-    case SDL_BUTTON_RIGHT: return kMouseRight;
-    case SDL_BUTTON_MIDDLE: return kMouseMiddle;
-    case SDL_BUTTON_X1: return kMouseX1;
-    case SDL_BUTTON_X2: return kMouseX2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return kMouseLeft;
+    case SDL_BUTTON_RIGHT:
+      return kMouseRight;
+    case SDL_BUTTON_MIDDLE:
+      return kMouseMiddle;
+    case SDL_BUTTON_X1:
+      return kMouseX1;
+    case SDL_BUTTON_X2:
+      return kMouseX2;
+    default:
+      return -1;
   }
 }
 
@@ -105,7 +111,9 @@ void HandleSdlEvent(const SDL_Event& e) {
       if (name && *name) Input::SetKey(name, e.type == SDL_KEYDOWN);
       break;
     }
-    case SDL_TEXTINPUT: Input::AddInputText(e.text.text); break;
+    case SDL_TEXTINPUT:
+      Input::AddInputText(e.text.text);
+      break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches feed the pointer themselves
       {
@@ -119,8 +127,8 @@ void HandleSdlEvent(const SDL_Event& e) {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       int b = MouseButtonIndex(e.button.button);
       if (b < 0) break;
-      Input::FeedMouseMotion(ToPixels(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                             Vec2{0, 0});
+      Input::FeedMouseMotion(
+          ToPixels(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y)), Vec2{0, 0});
       Input::SetMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
@@ -130,8 +138,12 @@ void HandleSdlEvent(const SDL_Event& e) {
       Input::AddMouseScroll(Vec2{e.wheel.preciseX, e.wheel.preciseY} * dir);
       break;
     }
-    case SDL_CONTROLLERDEVICEADDED: PadAdded(e.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: PadRemoved(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEADDED:
+      PadAdded(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      PadRemoved(e.cdevice.which);
+      break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
@@ -160,7 +172,8 @@ void HandleSdlEvent(const SDL_Event& e) {
         Input::SetCursorLocked(Input::CursorLocked());
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -131,11 +131,33 @@ TEST_F(ClipTest, names_fall_into_their_sound_families) {
 }
 
 TEST_F(ClipTest, synthesis_is_audible_bounded_and_the_same_every_time) {
-  const char* names[] = {"zq_unknown_17", "Clip_chaimu", "BGM/CR_Afternoon Tea - FULL_Loop", "Sounds/door",
-                         "Clip_doorclose", "Sounds/Button", "Clip_gun", "Clip_CatVoice", "Clip_ohayou_boy",
-                         "Sounds/Win", "Sounds/Lost", "footstep", "Clip_hit", "Clip_attack", "Clip_toilet",
-                         "girl_scream", "coin", "Clip_horu", "Clip_fireplace", "Clip_taiko", "Clip_kiduku",
-                         "Clip_Phone", "Clip_jump", "CameraShot", "se0", "se1", "se2"};
+  const char* names[] = {"zq_unknown_17",
+                         "Clip_chaimu",
+                         "BGM/CR_Afternoon Tea - FULL_Loop",
+                         "Sounds/door",
+                         "Clip_doorclose",
+                         "Sounds/Button",
+                         "Clip_gun",
+                         "Clip_CatVoice",
+                         "Clip_ohayou_boy",
+                         "Sounds/Win",
+                         "Sounds/Lost",
+                         "footstep",
+                         "Clip_hit",
+                         "Clip_attack",
+                         "Clip_toilet",
+                         "girl_scream",
+                         "coin",
+                         "Clip_horu",
+                         "Clip_fireplace",
+                         "Clip_taiko",
+                         "Clip_kiduku",
+                         "Clip_Phone",
+                         "Clip_jump",
+                         "CameraShot",
+                         "se0",
+                         "se1",
+                         "se2"};
   std::set<std::vector<float>> distinct;
   for (const char* n : names) {
     eng::AudioClip a = eng::Synthesize(n);
@@ -210,7 +232,8 @@ TEST_F(ClipTest, an_unreadable_file_is_reported_and_replaced) {
     EXPECT_TRUE(c->synthesized) << n;
     bool named = false;
     for (const auto& line : eng::Log::Lines()) {
-      if (line.level == eng::LogLevel::Error && line.text.find(std::string("sound \"") + n + "\"") != std::string::npos &&
+      if (line.level == eng::LogLevel::Error &&
+          line.text.find(std::string("sound \"") + n + "\"") != std::string::npos &&
           line.text.find(fs::path(n).filename().string()) != std::string::npos) {
         named = true;
       }

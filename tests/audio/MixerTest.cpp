@@ -156,7 +156,7 @@ TEST_F(MixerTest, positional_gain_falls_with_distance_and_pans_to_the_side) {
       {{0, 0, 50}, eng::AudioRolloff::Logarithmic, 1, 1 / 11.0f, 1 / 11.0f},  // held from maxDistance
       {{0, 0, 6}, eng::AudioRolloff::Linear, 1, 0.5f, 0.5f},
       {{0, 0, 20}, eng::AudioRolloff::Linear, 1, 0, 0},
-      {{0, 0, 4}, eng::AudioRolloff::Logarithmic, 0, 1, 1},      // not positional
+      {{0, 0, 4}, eng::AudioRolloff::Logarithmic, 0, 1, 1},  // not positional
       {{0, 0, 4}, eng::AudioRolloff::Logarithmic, 0.5f, 0.625f, 0.625f},
       {{4, 0, 0}, eng::AudioRolloff::Logarithmic, 1, 0, 0.25f},  // hard right
       {{-2, 0, 0}, eng::AudioRolloff::Logarithmic, 1, 0.5f, 0},  // hard left

@@ -139,8 +139,8 @@ TEST_F(InputTest, movement_keys_give_digital_directions) {
       {{SDL_SCANCODE_DOWN}, 0, -1},
       {{SDL_SCANCODE_A, SDL_SCANCODE_UP}, -1, 1},
       {{SDL_SCANCODE_RIGHT, SDL_SCANCODE_S}, 1, -1},
-      {{SDL_SCANCODE_A, SDL_SCANCODE_D}, 0, 0},          // opposite keys cancel
-      {{SDL_SCANCODE_D, SDL_SCANCODE_RIGHT}, 1, 0},      // two keys one way do not add up
+      {{SDL_SCANCODE_A, SDL_SCANCODE_D}, 0, 0},      // opposite keys cancel
+      {{SDL_SCANCODE_D, SDL_SCANCODE_RIGHT}, 1, 0},  // two keys one way do not add up
   };
   for (const Case& c : cases) {
     Input::Reset();
