@@ -92,6 +92,7 @@ KW_REGISTER_COMPONENT(Toggle, "Toggle") {
 void Toggle::SetIsOn(bool on, bool notify) {
   if (on == isOn) return;
   isOn = on;
+  ShowState();  // at once, so a picture taken before the next frame shows it
   if (!notify) return;
   onValueChangedListeners.Call(on);
   InvokeCalls(onValueChanged, on, "Toggle " + GetObject().Path());
@@ -105,6 +106,10 @@ void Toggle::OnSubmit() {
 
 void Toggle::OnLateFrame() {
   Selectable::OnLateFrame();
+  ShowState();
+}
+
+void Toggle::ShowState() {
   if (Graphic* g = graphic.Get()) g->SetEnabled(isOn);
 }
 
@@ -135,6 +140,7 @@ void Slider::SetValue(float v, bool notify) {
   if (wholeNumbers) v = std::round(v);
   if (v == value) return;
   value = v;
+  ShowValue();
   if (!notify) return;
   onValueChangedListeners.Call(v);
   InvokeCalls(onValueChanged, v, "Slider " + GetObject().Path());
@@ -178,6 +184,10 @@ bool Slider::OnMove(MoveDirection d) {
 
 void Slider::OnLateFrame() {
   Selectable::OnLateFrame();
+  ShowValue();
+}
+
+void Slider::ShowValue() {
   float t = NormalizedValue();
   int axis = Horizontal() ? 0 : 1;
   if (RectTransform* f = fillRect.Get()) {

@@ -102,7 +102,11 @@ class Toggle : public Selectable, public PointerClickHandler, public SubmitHandl
   void SetIsOn(bool on, bool notify = true);
   void OnPointerClick(const PointerEventData&) override;
   void OnSubmit() override;
+  void OnStart() override { ShowState(); }
   void OnLateFrame() override;
+
+ private:
+  void ShowState();
 };
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
@@ -130,9 +134,11 @@ class Slider : public Selectable, public DragHandler, public MoveHandler {
   void OnDrag(const PointerEventData& e) override;
   bool UsesDragThreshold() const override { return false; }
   bool OnMove(MoveDirection d) override;
+  void OnStart() override { ShowValue(); }
   void OnLateFrame() override;
 
  private:
+  void ShowValue();
   void SetFromPointer(Vec2 windowPoint);
   bool Horizontal() const {
     return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;

@@ -1,5 +1,8 @@
 // The demo scene loads from its file, draws text and images, and takes clicks by path.
+#include <sstream>
+
 #include "UiFixture.h"
+#include "app/ScriptRunner.h"
 #include "engine/core/Automation.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/ui/Font.h"
@@ -35,4 +38,17 @@ TEST_F(DemoSceneTest, the_demo_scene_draws_its_panel_and_its_button_takes_a_scri
   ASSERT_NE(subtitles, nullptr);
   EXPECT_EQ(eng::AutomationHooks::Global().click(*subtitles), "");
   EXPECT_FALSE(subtitles->GetComponent<ui::Toggle>()->isOn);
+}
+
+TEST_F(DemoSceneTest, a_script_clicks_by_path_and_a_click_that_lands_elsewhere_stops_it_naming_the_line) {
+  eng::SceneFiles::Install(world);
+  std::ostringstream out;
+  eng::ScriptRunner runner(world, eng::AutomationHooks::Global(), out);
+  EXPECT_TRUE(runner.Run({"scene ui_demo", "frames 1", "click Canvas/Panel/Start", "click Canvas/Panel/Start"}))
+      << runner.Error();
+  EXPECT_EQ(world.Find("Canvas/Panel/Start")->GetComponent<ui::Button>()->clicks, 2);
+  // The title takes no pointers, so its centre belongs to the panel behind it.
+  EXPECT_FALSE(runner.Run({"frames 1", "click Canvas/Panel/Title"}));
+  EXPECT_NE(runner.Error().find("line 2"), std::string::npos) << runner.Error();
+  EXPECT_NE(runner.Error().find("was taken by Canvas/Panel"), std::string::npos) << runner.Error();
 }
