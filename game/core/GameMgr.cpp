@@ -8,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/core/WeatherSystem.h"
+#include "game/save/SaveData.h"
+#include "game/save/SaveManager.h"
 
 GameMgr::State GameMgr::state = GameMgr::State::Morning;
 int GameMgr::TaskIndex = 0;
@@ -299,9 +301,11 @@ bool GameMgr::ApplyMoney(int& purse, int m) {
 }
 
 bool GameMgr::AddMoney(int m) {
-  // The purse lives in the save record, which this build does not have yet.
-  eng::Log::Error("GameMgr.AddMoney(" + std::to_string(m) + "): no save record");
-  return false;
+  if (!SaveManager::m_data) {
+    eng::Log::Error("GameMgr.AddMoney(" + std::to_string(m) + "): no save record");
+    return false;
+  }
+  return ApplyMoney(SaveManager::m_data->Money, m);
 }
 
 void GameMgr::InitZombie() {
@@ -323,7 +327,7 @@ void GameMgr::InitZombie() {
 
 void GameMgr::GameOverTask() {
   if (!TaskFlag) {
-    SetStatic("SaveData.WeponNo", 0);
+    SaveData::WeponNo = 0;
     if (NamedObject("BgmManager")) Music("StopImmediately");
     AdHook("AdLost");
     ShowObject(GameOverCanvas, true);

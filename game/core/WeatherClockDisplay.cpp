@@ -10,6 +10,8 @@
 #include "engine/core/Time.h"
 #include "game/core/AnalogClock.h"
 #include "game/core/WeatherSystem.h"
+#include "game/save/SaveData.h"
+#include "game/save/SaveManager.h"
 
 int WeatherClockDisplay::Hour = 0;
 int WeatherClockDisplay::Minute = 0;
@@ -33,14 +35,6 @@ bool ChineseInterface() {
   if (!f) return false;
   eng::Json v = f->get(nullptr);
   return (v.is_number_integer() && v.get<int>() == 1) || (v.is_string() && v.get<std::string>() == "Chinese");
-}
-
-/// Story play (SaveData.GameMode 1) resumes the clock of the save record.
-bool StoryMode() {
-  const eng::FieldInfo* f = eng::StaticRegistry::Find("SaveData.GameMode");
-  if (!f) return false;
-  eng::Json v = f->get(nullptr);
-  return v.is_number_integer() && v.get<int>() == 1;
 }
 
 /// Sets a registered field of the first component on `o` that has it.
@@ -75,15 +69,11 @@ void WeatherClockDisplay::OnStart() {
   w->Month = d.month;
   w->DayLength = 45;
   w->NightLength = 1;
-  if (StoryMode()) {
-    // The save record's clock; read by name so the display does not depend on the save code.
-    const eng::FieldInfo* f = eng::StaticRegistry::Find("SaveManager.m_data");
-    eng::Json rec = f ? f->get(nullptr) : eng::Json();
-    if (rec.is_object() && rec.contains("DayHour") && rec.contains("DayMinute") && rec["DayHour"].is_number() &&
-        rec["DayMinute"].is_number()) {
-      w->SetTimeOfDay(rec["DayHour"].get<double>() / 24.0 + rec["DayMinute"].get<double>() / 1440.0);
+  if (SaveData::GameMode == 1) {
+    if (const KestrelSaveData* rec = SaveManager::m_data.get()) {
+      w->SetTimeOfDay(rec->DayHour / 24.0 + rec->DayMinute / 1440.0);
     } else {
-      eng::Log::Warning("WeatherClockDisplay: story play without a save record clock; the clock keeps its time");
+      eng::Log::Warning("WeatherClockDisplay: story play without a save record; the clock keeps its time");
     }
   }
 }

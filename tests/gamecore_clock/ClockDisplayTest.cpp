@@ -7,6 +7,8 @@
 #include "game/core/ClassRoomClock.h"
 #include "game/core/WeatherClockDisplay.h"
 #include "game/core/WeatherSystem.h"
+#include "game/save/SaveData.h"
+#include "game/save/SaveManager.h"
 
 namespace {
 /// A label and an image as the interface toolkit offers them: a registered text and texture.
@@ -181,4 +183,27 @@ TEST_F(Display, the_display_drives_the_analogue_clock) {
   world.Step(1.0 / 60);
   EXPECT_FLOAT_EQ(AnalogClock::MinuteAngle, 240);
   EXPECT_FLOAT_EQ(AnalogClock::HourAngle, 500);
+}
+
+TEST_F(Display, story_play_resumes_the_clock_of_the_save_record) {
+  SaveManager::Init();
+  SaveManager::m_data->DayHour = 13;
+  SaveManager::m_data->DayMinute = 25;
+  SaveData::GameMode = 1;
+  world.Step(1.0 / 60);
+  SaveData::GameMode = 0;
+  SaveManager::ResetForTests();
+  EXPECT_EQ(weather->CurrentHour, 13);
+  EXPECT_EQ(weather->CurrentMinute, 25);
+  EXPECT_EQ(label->text, "Time:13:25");
+}
+
+TEST_F(Display, free_play_keeps_the_scene_s_clock) {
+  SaveManager::Init();
+  SaveManager::m_data->DayHour = 13;
+  SaveData::GameMode = 0;
+  weather->SetClock(8, 10);
+  world.Step(1.0 / 60);
+  SaveManager::ResetForTests();
+  EXPECT_EQ(weather->MinuteOfDay(), 8 * 60 + 10);
 }

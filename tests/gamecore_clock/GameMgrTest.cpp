@@ -3,6 +3,8 @@
 
 #include "ClockFixture.h"
 #include "engine/data/Snapshot.h"
+#include "game/save/SaveData.h"
+#include "game/save/SaveManager.h"
 
 using clocktest::ClockScene;
 using State = GameMgr::State;
@@ -253,12 +255,14 @@ TEST_F(ClockScene, the_player_s_death_runs_the_game_over_task_and_leaves_after_1
   Settle();
   music->calls.clear();
   eng::Log::Clear();
+  SaveData::WeponNo = 12;
   player->bDeadFlag = true;
   world.Step(1.0 / 60);
   EXPECT_EQ(GameMgr::TaskIndex, 4);
   EXPECT_FALSE(canvas->ActiveSelf()) << "the entry work runs on the game-over task's first frame";
   world.Step(0.5);
   EXPECT_TRUE(GameMgr::TaskFlag);
+  EXPECT_EQ(SaveData::WeponNo, 0) << "the dead player drops the held item";
   EXPECT_TRUE(canvas->ActiveSelf());
   EXPECT_EQ(music->calls, std::vector<std::string>{"StopImmediately"});
   EXPECT_TRUE(eng::Log::Contains("AdShow.AdLost"));
@@ -388,4 +392,19 @@ TEST(Money, the_purse_stays_within_0_and_999900) {
     EXPECT_EQ(GameMgr::ApplyMoney(purse, c.add), c.ok);
     EXPECT_EQ(purse, c.after);
   }
+}
+
+TEST_F(ClockScene, add_money_changes_the_save_record_s_purse) {
+  SaveManager::ResetForTests();
+  eng::Log::Clear();
+  EXPECT_FALSE(mgr->AddMoney(100)) << "no record, no purse";
+  EXPECT_EQ(eng::Log::Lines().size(), 1u);
+  SaveManager::Init();
+  SaveManager::m_data->Money = 300;
+  EXPECT_FALSE(mgr->AddMoney(-500));
+  EXPECT_EQ(SaveManager::m_data->Money, 0);
+  SaveManager::m_data->Money = 999000;
+  EXPECT_TRUE(mgr->CallOperation("AddMoney", 5000));
+  EXPECT_EQ(SaveManager::m_data->Money, 999900);
+  SaveManager::ResetForTests();
 }
