@@ -38,10 +38,11 @@ void SpringBone::OnDisable() {
   Rest();
 }
 
-void SpringBone::Collect(Transform& t) {
+void SpringBone::Collect(Transform& t, int parent) {
   for (Transform* c : t.Children()) {
     Joint j;
     j.object = &c->GetObject();
+    j.parent = parent;
     j.restLocal = c->LocalRotation();
     if (c->ChildCount() > 0) {
       const Vec3 off = c->GetChild(0)->LocalPosition();
@@ -57,13 +58,13 @@ void SpringBone::Collect(Transform& t) {
     }
     if (j.length < 1e-5f) j.length = 1e-5f;
     m_joints.push_back(j);
-    Collect(*c);
+    Collect(*c, static_cast<int>(m_joints.size() - 1));
   }
 }
 
 void SpringBone::Setup() {
   m_joints.clear();
-  Collect(GetTransform());
+  Collect(GetTransform(), -1);
   m_setUp = true;
   ResetMotion();
 }
@@ -111,11 +112,14 @@ void SpringBone::Step(float dt) {
   const float h = static_cast<float>(kSubStep);
   const float keep = 1.0f - std::clamp(drag, 0.0f, 1.0f);
   for (int s = 0; s < steps; ++s) {
+    // World rotations are carried down the chains here rather than asked of each transform,
+    // which would walk up to the root every time.
+    const Quat anchorRot = GetTransform().Rotation();
     for (Joint& j : m_joints) {
       SceneObject* o = j.object.Get();
       if (!o) continue;
       Transform& t = o->GetTransform();
-      const Quat parentRot = t.Parent() ? t.Parent()->Rotation() : math::Identity;
+      const Quat parentRot = j.parent < 0 ? anchorRot : m_joints[j.parent].world;
       const Quat restRot = parentRot * j.restLocal;
       const Vec3 head = t.Position();
       const Vec3 restDir = restRot * j.axis;
@@ -125,7 +129,8 @@ void SpringBone::Step(float dt) {
       next = len > 1e-7f ? head + d * (j.length / len) : head + restDir * j.length;
       j.prevTail = j.tail;
       j.tail = next;
-      t.SetRotation(glm::normalize(ik::FromTo(restDir, next - head) * restRot));
+      j.world = glm::normalize(ik::FromTo(restDir, next - head) * restRot);
+      t.SetLocalRotation(glm::inverse(parentRot) * j.world);
     }
   }
 }
