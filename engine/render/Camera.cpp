@@ -14,7 +14,8 @@ int g_screenHeight = 720;
 }  // namespace
 
 KW_REGISTER_COMPONENT(Camera, "Camera") {
-  EnumNames<Projection>::Register({{Projection::Perspective, "Perspective"}, {Projection::Orthographic, "Orthographic"}});
+  EnumNames<Projection>::Register(
+      {{Projection::Perspective, "Perspective"}, {Projection::Orthographic, "Orthographic"}});
   EnumNames<ClearMode>::Register({{ClearMode::Sky, "Sky"},
                                   {ClearMode::Color, "Color"},
                                   {ClearMode::DepthOnly, "DepthOnly"},

@@ -21,8 +21,8 @@ class Camera : public Component {
   KW_COMPONENT(Camera, Component)
  public:
   Projection projection = Projection::Perspective;
-  float fieldOfView = 60;       ///< vertical, degrees
-  float orthographicSize = 5;   ///< half the view height in metres
+  float fieldOfView = 60;      ///< vertical, degrees
+  float orthographicSize = 5;  ///< half the view height in metres
   float nearClip = 0.1f;
   float farClip = 1000;
   ClearMode clearMode = ClearMode::Sky;

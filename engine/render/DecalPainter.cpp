@@ -99,7 +99,8 @@ bool PaintRenderer(MeshRenderer& mr, const Vec3& worldPoint, const Quat& rotatio
   std::shared_ptr<Image> paint = mr.PaintImage();
   if (!paint) {
     auto base = mr.material.ResolveImage();
-    paint = base ? std::make_shared<Image>(*base) : std::make_shared<Image>(DecalPainter::kBlankSize, DecalPainter::kBlankSize);
+    paint = base ? std::make_shared<Image>(*base)
+                 : std::make_shared<Image>(DecalPainter::kBlankSize, DecalPainter::kBlankSize);
   }
   float radiusUv = size * 0.5f / metresPerUv;
   float rx = radiusUv * static_cast<float>(paint->width), ry = radiusUv * static_cast<float>(paint->height);
@@ -125,8 +126,9 @@ bool PaintRenderer(MeshRenderer& mr, const Vec3& worldPoint, const Quat& rotatio
       float a = s.a * color.a;
       if (a <= 0) continue;
       Color d = paint->GetPixel(x, y);
-      paint->SetPixel(x, y, {d.r + (s.r * color.r - d.r) * a, d.g + (s.g * color.g - d.g) * a,
-                             d.b + (s.b * color.b - d.b) * a, d.a + (1 - d.a) * a});
+      paint->SetPixel(x, y,
+                      {d.r + (s.r * color.r - d.r) * a, d.g + (s.g * color.g - d.g) * a,
+                       d.b + (s.b * color.b - d.b) * a, d.a + (1 - d.a) * a});
     }
   }
   paint->version = g_paintVersion.fetch_add(1);

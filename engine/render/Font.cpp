@@ -113,7 +113,8 @@ Image Font::Rasterize(const std::string& utf8, float pixelHeight) const {
       int adv = 0, lsb = 0;
       stbtt_GetCodepointHMetrics(&info, static_cast<int>(line[i]), &adv, &lsb);
       x += adv * scale;
-      if (i + 1 < line.size()) x += scale * stbtt_GetCodepointKernAdvance(&info, static_cast<int>(line[i]), static_cast<int>(line[i + 1]));
+      if (i + 1 < line.size())
+        x += scale * stbtt_GetCodepointKernAdvance(&info, static_cast<int>(line[i]), static_cast<int>(line[i + 1]));
     }
     return static_cast<int>(std::ceil(x));
   };

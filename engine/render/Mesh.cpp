@@ -92,7 +92,8 @@ std::string Mesh::Validate() const {
     return std::to_string(normals.size()) + " normals for " + std::to_string(n) + " positions";
   if (!colors.empty() && colors.size() != n)
     return std::to_string(colors.size()) + " colours for " + std::to_string(n) + " positions";
-  if (!uvs.empty() && uvs.size() != n) return std::to_string(uvs.size()) + " uvs for " + std::to_string(n) + " positions";
+  if (!uvs.empty() && uvs.size() != n)
+    return std::to_string(uvs.size()) + " uvs for " + std::to_string(n) + " positions";
   if (indices.size() % 3 != 0) return std::to_string(indices.size()) + " indices is not a whole number of triangles";
   for (std::size_t i = 0; i < indices.size(); ++i) {
     if (indices[i] >= n)
@@ -137,7 +138,7 @@ Mesh Mesh::Box(Vec3 size) {
   };
   // u x v = n for every face, so the corners below run counter-clockwise about n.
   const Face faces[6] = {
-      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
       {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}},
   };
   for (int f = 0; f < 6; ++f) {
@@ -257,7 +258,8 @@ Mesh Mesh::Torus(float radius, float tube, int segments, int sides) {
     for (int j = 0; j <= sides; ++j) {
       float v = kTau * static_cast<float>(j) / static_cast<float>(sides);
       Vec3 n{std::cos(v) * std::cos(u), std::sin(v), std::cos(v) * std::sin(u)};
-      Vec3 p{(radius + tube * std::cos(v)) * std::cos(u), tube * std::sin(v), (radius + tube * std::cos(v)) * std::sin(u)};
+      Vec3 p{(radius + tube * std::cos(v)) * std::cos(u), tube * std::sin(v),
+             (radius + tube * std::cos(v)) * std::sin(u)};
       b.Vertex(p, n, {static_cast<float>(i) / segments, static_cast<float>(j) / sides});
     }
   }
@@ -266,7 +268,8 @@ Mesh Mesh::Torus(float radius, float tube, int segments, int sides) {
 }
 
 const std::vector<std::string>& Mesh::PrimitiveNames() {
-  static const std::vector<std::string> names = {"box", "sphere", "capsule", "cylinder", "cone", "plane", "torus", "quad"};
+  static const std::vector<std::string> names = {"box",  "sphere", "capsule", "cylinder",
+                                                 "cone", "plane",  "torus",   "quad"};
   return names;
 }
 

@@ -158,8 +158,9 @@ void ParticleSystem::Step(float dt) {
     p.position += p.velocity * dt;
     p.age += dt;
   }
-  m_particles.erase(std::remove_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
-                    m_particles.end());
+  m_particles.erase(
+      std::remove_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+      m_particles.end());
   // A finished system stops counting as playing once its last particle is gone.
   if (m_playing && !m_emitting && m_particles.empty()) m_playing = false;
   if (!m_playing || !m_emitting) return;

@@ -112,9 +112,11 @@ void SetupStandardLayout() {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, pos)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                        reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                        reinterpret_cast<void*>(offsetof(GpuVertex, color)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
 }
@@ -139,7 +141,8 @@ GpuBuffer UploadStatic(const std::vector<GpuVertex>& verts, const std::vector<st
   glBindVertexArray(b.vao);
   glGenBuffers(1, &b.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(),
+               GL_STATIC_DRAW);
   glGenBuffers(1, &b.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
@@ -362,7 +365,8 @@ struct Renderer::Impl {
 
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -395,11 +399,14 @@ struct Renderer::Impl {
     glGenBuffers(1, &ui.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui.ibo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiGpuVertex), reinterpret_cast<void*>(offsetof(UiGpuVertex, pos)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiGpuVertex),
+                          reinterpret_cast<void*>(offsetof(UiGpuVertex, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiGpuVertex), reinterpret_cast<void*>(offsetof(UiGpuVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiGpuVertex),
+                          reinterpret_cast<void*>(offsetof(UiGpuVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiGpuVertex), reinterpret_cast<void*>(offsetof(UiGpuVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiGpuVertex),
+                          reinterpret_cast<void*>(offsetof(UiGpuVertex, color)));
     glBindVertexArray(0);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
       error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
@@ -790,14 +797,16 @@ struct Renderer::Impl {
       if (a.image != b.image) return a.image < b.image;
       return a.distance < b.distance;
     });
-    std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     const SeeThroughEffect* fx = cam.GetObject().GetComponent<SeeThroughEffect>();
     if (fx && !(fx->IsActiveAndEnabled() && fx->Strength() > 0)) fx = nullptr;
     if (cam.useOcclusionCulling) {
       // Hidden in the last frame: skipped now, and only its box is tested for the next one.
       std::vector<DrawItem> drawn, probes;
       for (DrawItem& d : opaque) {
-        bool exempt = fx && ((static_cast<unsigned>(fx->seeThroughLayers) >> (d.renderer->GetObject().Layer() & 31)) & 1u);
+        bool exempt =
+            fx && ((static_cast<unsigned>(fx->seeThroughLayers) >> (d.renderer->GetObject().Layer() & 31)) & 1u);
         Occlusion& oc = OcclusionOf(cam, *d.renderer);
         Bounds b = d.renderer->WorldBounds();
         Vec3 margin{cam.nearClip * 2 + 0.01f};
@@ -950,7 +959,8 @@ struct Renderer::Impl {
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     UseStandard(silhouette, v);
-    glUniform4f(silhouette.color, fx.highlightColor.r, fx.highlightColor.g, fx.highlightColor.b, fx.highlightColor.a * s);
+    glUniform4f(silhouette.color, fx.highlightColor.r, fx.highlightColor.g, fx.highlightColor.b,
+                fx.highlightColor.a * s);
     auto wanted = [&](int layer) { return (static_cast<unsigned>(fx.seeThroughLayers) >> (layer & 31)) & 1u; };
     Mat4 identity(1.0f);
     for (const Batch* b : batches) {
@@ -1029,7 +1039,8 @@ struct Renderer::Impl {
     dynIndices.clear();
     dynDraws.clear();
     for (LineRenderer* l : scene.lines) {
-      if (!l->IsActiveAndEnabled() || !(static_cast<unsigned>(v.camera->cullingMask) >> (l->GetObject().Layer() & 31) & 1u))
+      if (!l->IsActiveAndEnabled() ||
+          !(static_cast<unsigned>(v.camera->cullingMask) >> (l->GetObject().Layer() & 31) & 1u))
         continue;
       std::vector<Vec3> pts = l->WorldPositions();
       if (pts.size() < 2) continue;
@@ -1136,7 +1147,8 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(ui.vao);
     glBindBuffer(GL_ARRAY_BUFFER, ui.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiGpuVertex)), verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiGpuVertex)), verts.data(),
+                 GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
                  list.indices.data(), GL_STREAM_DRAW);
@@ -1265,7 +1277,8 @@ Image Renderer::ReadPixels(int width, int height) const {
   std::size_t row = static_cast<std::size_t>(width) * 4;
   // GL's rows run bottom to top; pictures here run top to bottom.
   for (int y = 0; y < height; ++y) {
-    std::copy_n(raw.data() + static_cast<std::size_t>(height - 1 - y) * row, row, img.rgba.data() + static_cast<std::size_t>(y) * row);
+    std::copy_n(raw.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
+                img.rgba.data() + static_cast<std::size_t>(y) * row);
   }
   // The window's alpha is whatever blending left; a picture on disk should be opaque.
   for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
@@ -1283,7 +1296,8 @@ std::string Renderer::DeviceName() const {
 }
 
 std::string WritePng(const Image& image, const std::string& file) {
-  if (image.width <= 0 || image.height <= 0 || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
     return "the picture is empty";
   if (!stbi_write_png(file.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4))
     return "cannot write " + file;

@@ -38,10 +38,9 @@ TEST_F(CameraTest, perspective_maps_known_points_to_the_viewport) {
     Vec3 viewport;
   };
   const Case cases[] = {
-      {{0, 0, 10}, {0.5f, 0.5f, 10}},  // straight ahead: the centre
-      {{0, 10, 10}, {0.5f, 0, 10}},    // top edge (y runs down from the top)
-      {{0, -5, 10}, {0.5f, 0.75f, 10}},
-      {{20, 0, 10}, {1, 0.5f, 10}},  // +X is right
+      {{0, 0, 10}, {0.5f, 0.5f, 10}},                                   // straight ahead: the centre
+      {{0, 10, 10}, {0.5f, 0, 10}},                                     // top edge (y runs down from the top)
+      {{0, -5, 10}, {0.5f, 0.75f, 10}},  {{20, 0, 10}, {1, 0.5f, 10}},  // +X is right
       {{-10, 0, 10}, {0.25f, 0.5f, 10}},
   };
   for (const Case& c : cases) ExpectNear(cam.WorldToViewportPoint(c.world), c.viewport);

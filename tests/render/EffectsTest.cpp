@@ -231,12 +231,14 @@ TEST_F(EffectsTest, scene_files_name_bad_meshes_textures_and_values) {
        "folder"},
       {R"({"type": "MeshRenderer", "material": {"shiny": true}})",
        "test.json: /objects/0/components/0/material: unknown field \"shiny\" of Material"},
-      {R"({"type": "Camera", "projection": "Fisheye"})", "test.json: /objects/0/components/0/projection: unknown value \"Fisheye\""},
+      {R"({"type": "Camera", "projection": "Fisheye"})",
+       "test.json: /objects/0/components/0/projection: unknown value \"Fisheye\""},
       {R"({"type": "ParticleSystem", "preset": "Confetti"})",
        "test.json: /objects/0/components/0/preset: unknown value \"Confetti\""},
   };
   for (const Case& c : cases) {
-    eng::Json doc = eng::Json::parse(std::string(R"({"objects": [{"name": "X", "components": [)") + c.component + "]}]}");
+    eng::Json doc =
+        eng::Json::parse(std::string(R"({"objects": [{"name": "X", "components": [)") + c.component + "]}]}");
     eng::LoadError err;
     world.BeginCreation();
     EXPECT_FALSE(eng::SceneFiles::BuildSceneJson(world, doc, "test.json", err)) << c.component;

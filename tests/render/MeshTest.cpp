@@ -21,13 +21,21 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"box", [] { return Mesh::Box({2, 3, 4}); }, 24, 1e-5},
+    {"box",
+     [] {
+       return Mesh::Box({2, 3, 4});
+     },
+     24, 1e-5},
     {"sphere", [] { return Mesh::Sphere(1, 48, 32); }, 4.0 / 3.0 * M_PI, 0.01},
     {"capsule", [] { return Mesh::Capsule(0.5f, 3, 48, 16); }, M_PI * 0.25 * 2 + 4.0 / 3.0 * M_PI * 0.125, 0.01},
     {"cylinder", [] { return Mesh::Cylinder(1, 2, 64); }, M_PI * 2, 0.01},
     {"cone", [] { return Mesh::Cone(1, 3, 64); }, M_PI / 3 * 3, 0.01},
-    {"torus", [] { return Mesh::Torus(2, 0.5f, 64, 32); }, 2 * M_PI * M_PI * 2 * 0.25, 0.01},
-    {"plane", [] { return Mesh::Plane({4, 6}, 3); }, 0, 0},
+    {"torus", [] { return Mesh::Torus(2, 0.5f, 64, 32); }, 2 * M_PI* M_PI * 2 * 0.25, 0.01},
+    {"plane",
+     [] {
+       return Mesh::Plane({4, 6}, 3);
+     },
+     0, 0},
 };
 
 /// Welds vertices by position so seams (repeated vertices for texture coordinates) join.
@@ -159,9 +167,18 @@ TEST(MeshByCode, validate_names_what_is_wrong) {
   };
   const Case cases[] = {
       {[](Mesh&) {}, ""},
-      {[](Mesh& m) { m.normals = {{0, 0, 1}}; }, "1 normals for 3 positions"},
-      {[](Mesh& m) { m.colors = {{}, {}, {}, {}}; }, "4 colours for 3 positions"},
-      {[](Mesh& m) { m.uvs = {{0, 0}}; }, "1 uvs for 3 positions"},
+      {[](Mesh& m) {
+         m.normals = {{0, 0, 1}};
+       },
+       "1 normals for 3 positions"},
+      {[](Mesh& m) {
+         m.colors = {{}, {}, {}, {}};
+       },
+       "4 colours for 3 positions"},
+      {[](Mesh& m) {
+         m.uvs = {{0, 0}};
+       },
+       "1 uvs for 3 positions"},
       {[](Mesh& m) { m.indices.push_back(0); }, "4 indices is not a whole number of triangles"},
       {[](Mesh& m) { m.indices[2] = 7; }, "index 2 is 7, past the 3 positions"},
   };

@@ -16,8 +16,8 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalPainter.h"
-#include "engine/render/Lines.h"
 #include "engine/render/Font.h"
+#include "engine/render/Lines.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -121,7 +121,8 @@ TEST_F(RenderTest, objects_show_in_their_colours_where_the_camera_projects_them)
   EXPECT_EQ(Brightness(Where(img, cam, {-4.5f, 0, 0})), 0);
   EXPECT_EQ(Brightness(Where(img, cam, {0, -2, 0})), 0);
   std::set<int> colours;
-  for (std::size_t i = 0; i < img.rgba.size(); i += 4) colours.insert(img.rgba[i] << 16 | img.rgba[i + 1] << 8 | img.rgba[i + 2]);
+  for (std::size_t i = 0; i < img.rgba.size(); i += 4)
+    colours.insert(img.rgba[i] << 16 | img.rgba[i + 1] << 8 | img.rgba[i + 2]);
   EXPECT_GE(colours.size(), 4u);  // not blank: clear colour and three objects at least
 }
 
@@ -140,7 +141,8 @@ TEST_F(RenderTest, the_side_facing_the_sun_is_brighter_than_the_side_away_from_i
   // Turning the sun round swaps the sides.
   eng::RenderSettings::sunDirection = {1, 0, 0};
   Image flipped = Shot();
-  EXPECT_GT(Brightness(Where(flipped, cam, {-1.2f, 0, -1.5f})), Brightness(Where(flipped, cam, {1.2f, 0, -1.5f})) + 300);
+  EXPECT_GT(Brightness(Where(flipped, cam, {-1.2f, 0, -1.5f})),
+            Brightness(Where(flipped, cam, {1.2f, 0, -1.5f})) + 300);
 }
 
 TEST_F(RenderTest, a_box_casts_a_shadow_on_the_floor_only_while_shadows_are_on) {
@@ -389,7 +391,9 @@ TEST_F(RenderTest, particles_lines_and_the_interface_list_draw_over_the_scene) {
   lr.startWidth = lr.endWidth = 0.3f;
   lr.startColor = lr.endColor = {0, 1, 0, 1};
   eng::ui::DrawList ui;
-  ui.vertices = {{{10, 10}, {0, 0}, {1, 1, 0, 1}}, {{30, 10}, {1, 0}, {1, 1, 0, 1}}, {{30, 30}, {1, 1}, {1, 1, 0, 1}},
+  ui.vertices = {{{10, 10}, {0, 0}, {1, 1, 0, 1}},
+                 {{30, 10}, {1, 0}, {1, 1, 0, 1}},
+                 {{30, 30}, {1, 1}, {1, 1, 0, 1}},
                  {{10, 30}, {0, 1}, {1, 1, 0, 1}}};
   ui.indices = {0, 1, 2, 0, 2, 3};
   ui.commands = {{nullptr, 0, 6, {}}};

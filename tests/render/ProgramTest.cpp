@@ -1,0 +1,75 @@
+// The real program taking a headless screenshot of the demo scene, as a user's script would.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ProgramScreenshot : ::testing::Test {
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kw-render-app-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  int Run(const std::string& script, const std::string& args, std::string& err) {
+    std::ofstream(dir / "s.txt") << script;
+    std::string cmd = std::string("LSAN_OPTIONS=suppressions=") + KW_LSAN_SUPPRESSIONS + " " + KW_TEST_BINARY_DIR +
+                      "/app/kestrelwood --headless --data-dir " + (dir / "data").string() + " --script " +
+                      (dir / "s.txt").string() + " " + args + " 2>" + (dir / "err.txt").string();
+    int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "err.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    err = ss.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path dir;
+};
+}  // namespace
+
+TEST_F(ProgramScreenshot, the_demo_scene_screenshot_shows_sky_floor_and_coloured_primitives) {
+  std::string err;
+  std::string shot = (dir / "out.png").string();
+  int status = Run("frames 10\nscreenshot " + shot + "\n", "--scene render_demo --width 320 --height 180", err);
+  if (status == 2 && err.find("no renderer") != std::string::npos) GTEST_SKIP() << "no GL context here: " << err;
+  ASSERT_EQ(status, 0) << err;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr) << "no picture written";
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 180);
+  auto at = [&](int x, int y) { return px + (static_cast<std::size_t>(y) * w + x) * 4; };
+  // The top is sky: blue above red.
+  EXPECT_GT(at(5, 2)[2], at(5, 2)[0] + 40);
+  // The bottom is the green floor.
+  const unsigned char* floor = at(w / 2, h - 5);
+  EXPECT_GT(floor[1], floor[0]);
+  EXPECT_GT(floor[1], floor[2]);
+  int red = 0, blue = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = at(x, y);
+      red += p[0] > 150 && p[1] < 90 && p[2] < 90;
+      blue += p[2] > 150 && p[0] < 110 && p[1] < 150;
+    }
+  }
+  EXPECT_GT(red, 200);   // the red box
+  EXPECT_GT(blue, 200);  // the blue sphere
+  stbi_image_free(px);
+}
+
+TEST_F(ProgramScreenshot, a_screenshot_into_a_missing_folder_is_a_script_error) {
+  std::string err;
+  int status = Run("screenshot " + (dir / "no" / "such" / "x.png").string() + "\n",
+                   "--scene render_demo --width 64 --height 36", err);
+  if (status == 2 && err.find("no renderer") != std::string::npos) GTEST_SKIP() << "no GL context here: " << err;
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("line 1: cannot write"), std::string::npos) << err;
+}
