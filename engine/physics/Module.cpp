@@ -1,1 +1,0 @@
-// The physics module; its pieces arrive with their own files.
