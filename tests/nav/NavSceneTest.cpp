@@ -1,7 +1,13 @@
 // The navigation system in a loaded scene: built when the scene has loaded, agents from the file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include "NavTestMap.h"
+#include "app/ScriptRunner.h"
+#include "engine/data/Content.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/data/Snapshot.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -83,4 +89,45 @@ TEST_F(NavSceneTest, a_reloaded_scene_uses_the_cached_mesh) {
   EXPECT_EQ(nav->LastReport().cache, eng::NavCacheState::Hit);
   EXPECT_EQ(nav->AgentCount(), 3u) << "the old scene's agents are gone, the new ones placed";
   for (const char* name : {"Walker1", "Walker2", "Walker3"}) EXPECT_TRUE(Agent(name).IsOnNavMesh()) << name;
+}
+
+TEST_F(NavSceneTest, the_demo_script_dumps_every_walker_at_its_marker) {
+  // The shipped script, with its dump sent to this test's folder.
+  std::ifstream in(eng::Content::Path("scripts/nav_demo.txt"));
+  ASSERT_TRUE(in) << "content/scripts/nav_demo.txt is missing";
+  std::vector<std::string> lines;
+  const std::filesystem::path dumpFile = dir / "nav_demo_dump.json";
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line.rfind("dump ", 0) == 0 ? "dump " + dumpFile.string() : line);
+  }
+  std::ostringstream out;
+  eng::ScriptRunner runner(world, {}, out);
+  ASSERT_TRUE(runner.Run(lines)) << runner.Error();
+  std::ifstream dumped(dumpFile);
+  ASSERT_TRUE(dumped);
+  const eng::Json snap = eng::Json::parse(dumped);
+  std::map<std::string, Vec3> markers, walkers;
+  std::map<std::string, Vec3> goals;
+  for (const auto& o : snap["objects"]) {
+    const std::string path = o["path"];
+    const Vec3 p(o["position"][0].get<float>(), o["position"][1].get<float>(), o["position"][2].get<float>());
+    if (path.rfind("Markers/", 0) == 0) markers[path.substr(8)] = p;
+    if (o["components"].contains("NavMeshAgent")) {
+      walkers[path] = p;
+      const auto& d = o["components"]["NavMeshAgent"]["destination"];
+      goals[path] = Vec3(d[0].get<float>(), d[1].get<float>(), d[2].get<float>());
+      EXPECT_EQ(o["components"]["NavMeshAgent"]["hasPath"], true) << path;
+    }
+  }
+  ASSERT_EQ(walkers.size(), 3u);
+  for (const auto& [name, at] : walkers) {
+    // Each walker's destination is one of the markers, and it stands there (or within its
+    // stopping distance of it) on the marker's floor.
+    bool atMarker = false;
+    for (const auto& [marker, m] : markers) {
+      if (Flat(goals[name], m) < 0.1f && Flat(at, m) < 0.7f && std::abs(at.y - m.y) < 0.15f) atMarker = true;
+    }
+    EXPECT_TRUE(atMarker) << name << " at " << at.x << ", " << at.y << ", " << at.z;
+  }
+  EXPECT_NE(out.str().find("Walker1:NavMeshAgent.hasPath = true"), std::string::npos) << out.str();
 }
