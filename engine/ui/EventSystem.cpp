@@ -268,6 +268,7 @@ void EventSystem::PollInput() {
   if (!m_selected) return;
   bool editing = FindHandler<TextInputHandler>(m_selected.Get()) == m_selected.Get();
   if (editing) {
+    if (const std::string& typed = Input::InputString(); !typed.empty()) TypeText(typed);
     static const std::pair<const char*, EditKey> kEditKeys[] = {
         {"Backspace", EditKey::Backspace}, {"Delete", EditKey::Delete}, {"Left", EditKey::Left},
         {"Right", EditKey::Right},         {"Home", EditKey::Home},     {"End", EditKey::End},

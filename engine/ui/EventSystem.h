@@ -155,7 +155,7 @@ class EventSystem {
   void Navigate(MoveDirection direction);
   void Submit();
   void Cancel();
-  /// Typed text (from the platform's text input) for the selected input field.
+  /// Typed text for the selected input field (PollInput passes on eng::Input's typed text).
   void TypeText(std::string_view utf8);
   void PressEditKey(EditKey key);
   SceneObject* Selected() const { return m_selected.Get(); }
