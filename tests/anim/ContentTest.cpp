@@ -103,3 +103,24 @@ TEST(AnimContentTest, the_player_pick_up_runs_its_events_once_and_returns_to_idl
   EXPECT_TRUE(anim.GetCurrentStateInfo(0).IsName("Base Layer.crouch"));
   EXPECT_LT(anim.GetBone("Hips")->LocalPosition().y, 0.7f) << "crouching lowers the hips";
 }
+
+TEST(AnimContentTest, an_animator_with_only_its_controller_field_set_loads_it_on_first_run) {
+  Log::SetEcho(false);
+  World world;
+  SceneObject& model = world.CreateObject("Student");
+  HumanoidRig::Build(model);
+  auto& anim = model.AddComponent<Animator>();
+  anim.controller = "npc";  // as a scene file sets it
+  world.Step(1.0 / 60);
+  ASSERT_NE(anim.Controller(), nullptr);
+  EXPECT_TRUE(anim.GetCurrentStateInfo(0).IsName("Base Layer.idle"));
+  anim.SetTrigger("PhoneTrigger");
+  for (int i = 0; i < 20; ++i) world.Step(1.0 / 60);
+  EXPECT_TRUE(anim.GetCurrentStateInfo(0).IsName("Phone"));
+  // The snapshot field shows the state and writing it plays one.
+  const FieldInfo* f = Animator::StaticType().FindField("state");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->get(static_cast<Component*>(&anim)), "Base Layer.Phone");
+  EXPECT_EQ(f->set(static_cast<Component*>(&anim), Json("sit"), nullptr), "");
+  EXPECT_TRUE(anim.GetCurrentStateInfo(0).IsName("Base Layer.sit"));
+}
