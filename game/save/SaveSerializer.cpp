@@ -400,6 +400,18 @@ bool SaveFiles::Delete(const std::string& identifier) {
   return !std::filesystem::exists(PathOf(identifier), ec);
 }
 
+void SaveFiles::RemoveStaleTemporaries(const std::string& identifier) {
+  if (!CheckIdentifier(identifier).empty()) return;
+  const std::string prefix = identifier + ".tmp";
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) stale.push_back(entry.path());
+  }
+  for (const auto& p : stale) std::filesystem::remove(p, ec);
+}
+
 std::filesystem::path SaveFiles::MoveAside(const std::string& identifier) {
   if (!Exists(identifier)) return {};
   return eng::MoveAside(PathOf(identifier));
@@ -468,6 +480,7 @@ bool SaveWriter::Commit(std::string* error) {
   const std::string bytes = Encode();
   bool ok = WriteHook() ? WriteHook()(path, bytes, &why) : eng::WriteFileAtomic(path, bytes, &why);
   if (!ok) return fail(why.empty() ? std::string("write failed") : why);
+  SaveFiles::RemoveStaleTemporaries(m_identifier);
   return true;
 }
 

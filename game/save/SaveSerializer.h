@@ -137,6 +137,9 @@ class SaveFiles {
   /// Renames a damaged file to identifier + ".corrupt" (or ".corrupt.1" ...); the new path, or
   /// empty when there was nothing to move or the rename failed.
   static std::filesystem::path MoveAside(const std::string& identifier);
+  /// Removes temporary files a write interrupted by a crash left beside the file
+  /// (identifier + ".tmp..."); every successful commit does this.
+  static void RemoveStaleTemporaries(const std::string& identifier);
 };
 
 /// Collects tagged values and writes them to the file of `identifier` in one atomic step.

@@ -365,6 +365,18 @@ TEST_F(SaveManagerTest, a_process_killed_mid_write_leaves_the_previous_file_read
   EXPECT_EQ(ReadBytes(Slot(3)), old);
   ASSERT_TRUE(SaveManager::Load(3));
   EXPECT_EQ(SaveManager::m_data->Money, 1111);
+
+  // The dead writer's temporary file is swept away by the next successful save.
+  auto temporaries = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      n += e.path().filename().string().rfind("data3.sav.tmp", 0) == 0;
+    }
+    return n;
+  };
+  EXPECT_EQ(temporaries(), 1);
+  ASSERT_TRUE(SaveManager::Save(3));
+  EXPECT_EQ(temporaries(), 0);
 }
 
 TEST_F(SaveManagerTest, the_record_is_visible_to_the_automation) {
