@@ -52,9 +52,16 @@ KW_REGISTER_COMPONENT(NavMeshAgent, "NavMeshAgent") {
   t.Field("updatePosition", &NavMeshAgent::updatePosition);
   t.Field("updateRotation", &NavMeshAgent::updateRotation);
   t.Field("obstacleAvoidance", &NavMeshAgent::obstacleAvoidance);
+  // An idle agent reads its own position as destination, so a copy of it carries that value
+  // back in; it means "stay", not "walk here".
   t.Property<Vec3>(
       "destination", [](const NavMeshAgent& a) { return a.Destination(); },
-      [](NavMeshAgent& a, const Vec3& v) { a.SetDestination(v); });
+      [](NavMeshAgent& a, const Vec3& v) {
+        if (!a.HasDestination() && glm::distance(v, a.GetTransform().Position() - Vec3(0, a.baseOffset, 0)) < 1e-4f) {
+          return;
+        }
+        a.SetDestination(v);
+      });
   t.Property<bool>(
       "isStopped", [](const NavMeshAgent& a) { return a.IsStopped(); },
       [](NavMeshAgent& a, const bool& v) { a.SetStopped(v); });
@@ -305,7 +312,8 @@ void NavMeshAgent::SetStopped(bool stopped) { m_stopped = stopped; }
 // ---- Readings --------------------------------------------------------------------------------
 
 Vec3 NavMeshAgent::Destination() const {
-  if (m_hasDestination && m_crowdIndex >= 0 && m_pathKnown) {
+  if (!m_hasDestination) return GetTransform().Position() - Vec3(0, baseOffset, 0);
+  if (m_crowdIndex >= 0 && m_pathKnown) {
     NavSystem* s = GetObject().GetWorld().GetSystem<NavSystem>();
     if (s && s->m_crowd->crowd) return nav::V(s->m_crowd->crowd->getAgent(m_crowdIndex)->targetPos);
   }

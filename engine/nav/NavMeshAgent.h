@@ -37,8 +37,10 @@ class NavMeshAgent : public Component {
   /// a point that has moved a little slides the path's end instead of planning anew, so calling
   /// this every frame with a moving target is cheap and the agent keeps walking.
   bool SetDestination(const Vec3& target);
-  /// The point last asked for, moved onto the mesh once the path is planned.
+  /// The point last asked for, moved onto the mesh once the path is planned; without a
+  /// destination, where the agent stands.
   Vec3 Destination() const;
+  bool HasDestination() const { return m_hasDestination; }
   /// Forgets the path; the agent brakes to a stop.
   void ResetPath();
   /// Moves the agent (and, with updatePosition, the object) to the mesh nearest `position`,

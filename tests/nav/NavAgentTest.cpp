@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "NavTestMap.h"
+#include "engine/data/SceneFiles.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 
@@ -373,4 +374,22 @@ TEST_F(NavAgentTest, out_of_range_settings_are_reported_once_and_clamped) {
   agent.radius = 0.3f;
   Run(1);
   EXPECT_GT(agent.GetTransform().Position().x, -17);
+}
+
+TEST_F(NavAgentTest, a_copy_of_an_idle_agent_stays_and_a_copy_of_a_walker_walks_the_same_way) {
+  NavMeshAgent& idle = AddAgent("Idle", {-18, 0, -9});
+  NavMeshAgent& walker = AddAgent("Walker", {-18, 0, 9});
+  walker.SetDestination({18, 0, 9});
+  Run(0.5f);
+  eng::SceneObject* idleCopy = eng::Clone(idle.GetObject());
+  eng::SceneObject* walkerCopy = eng::Clone(walker.GetObject());
+  ASSERT_TRUE(idleCopy && walkerCopy);
+  // The copy is moved away at once, as a pool would place it.
+  idleCopy->GetTransform().SetPosition({-10, 0, -9});
+  Run(2);
+  EXPECT_FALSE(idleCopy->GetComponent<NavMeshAgent>()->HasDestination());
+  EXPECT_LT(Flat(idleCopy->GetTransform().Position(), {-10, 0, -9}), 0.01f) << "the copy stays where it was put";
+  EXPECT_TRUE(walkerCopy->GetComponent<NavMeshAgent>()->HasPath());
+  EXPECT_LT(Flat(walkerCopy->GetComponent<NavMeshAgent>()->Destination(), {18, 0, 9}), 0.05f);
+  EXPECT_EQ(Flat(idle.Destination(), {-18, 0, -9}), 0) << "an idle agent's destination is where it stands";
 }
