@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSettings.h"
 
 namespace {
 struct WeatherKind {
@@ -260,9 +261,25 @@ SkyState WeatherSystem::ComputeSky(double timeOfDay, int forecastCode, bool dayS
 }
 
 void WeatherSystem::ApplyToRenderer() const {
-  // The renderer's global picture settings are written here, and only here.
-  SkyState s = ComputeSky(m_time, ForecastCode, DayShadows);
-  (void)s;
+  // The renderer's picture settings for sun, sky, fog and shadows are written here, and only here;
+  // the shadow distance and the outline switch belong to the graphics options.
+  const SkyState s = ComputeSky(m_time, ForecastCode, DayShadows);
+  using R = eng::RenderSettings;
+  R::sunDirection = s.sunDirection;
+  R::sunColor = s.sunColor;
+  R::sunIntensity = s.sunIntensity;
+  R::ambientColor = s.ambientColor;
+  R::skyTopColor = s.skyTopColor;
+  R::skyHorizonColor = s.skyHorizonColor;
+  R::groundColor = s.groundColor;
+  R::fog = s.fog;
+  R::fogColor = s.fogColor;
+  if (s.fog) {
+    R::fogStart = s.fogStart;
+    R::fogEnd = s.fogEnd;
+  }
+  R::shadows = s.shadows;
+  R::shadowStrength = s.shadowStrength;
 }
 
 KW_REGISTER_COMPONENT(WeatherSystem, "WeatherSystem") {

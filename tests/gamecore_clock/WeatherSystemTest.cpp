@@ -4,6 +4,7 @@
 #include "engine/core/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSettings.h"
 #include "game/core/WeatherSystem.h"
 
 namespace {
@@ -209,4 +210,25 @@ TEST(Sky, bad_weather_dims_the_sun_and_brings_fog) {
   ASSERT_TRUE(fog.fog);
   EXPECT_LT(fog.fogStart, fog.fogEnd);
   EXPECT_LT(fog.fogEnd, 100.0f);
+}
+
+TEST_F(Clock, each_frame_gives_the_renderer_the_sun_sky_and_fog_of_the_moment) {
+  eng::RenderSettings::Reset();
+  w->SetClock(12, 0);
+  world.Step(1.0 / 60);
+  SkyState noon = WeatherSystem::ComputeSky(w->TimeOfDay, 8, true);
+  EXPECT_NEAR(eng::RenderSettings::sunDirection.y, noon.sunDirection.y, 1e-4);
+  EXPECT_NEAR(eng::RenderSettings::sunIntensity, noon.sunIntensity, 1e-4);
+  EXPECT_TRUE(eng::RenderSettings::shadows);
+  EXPECT_FALSE(eng::RenderSettings::fog);
+  w->SetForecastCode(1);  // Foggy
+  w->DayShadows = false;
+  w->SetClock(23, 0);
+  world.Step(1.0 / 60);
+  EXPECT_TRUE(eng::RenderSettings::fog);
+  EXPECT_FLOAT_EQ(eng::RenderSettings::fogEnd, 60);
+  EXPECT_FALSE(eng::RenderSettings::shadows);
+  EXPECT_FLOAT_EQ(eng::RenderSettings::sunIntensity, 0);
+  EXPECT_LT(eng::RenderSettings::skyTopColor.b, 0.1f) << "a night sky";
+  eng::RenderSettings::Reset();
 }
