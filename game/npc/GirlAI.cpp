@@ -8,12 +8,14 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/core/GameMgr.h"
 #include "game/core/PositionMgr.h"
 #include "game/core/StudentData.h"
 #include "game/core/StudentChair.h"
 #include "game/core/VariableMgr.h"
 #include "game/npc/AIEngine.h"
 #include "game/npc/NpcBody.h"
+#include "game/player/TPSPlayer.h"
 #include "game/save/KestrelSaveData.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveManager.h"
@@ -50,6 +52,15 @@ KW_REGISTER_COMPONENT(GirlAI, "GirlAI") {
   t.Field("SeatPos", &GirlAI::SeatPos);
   t.Field("aiEngine", &GirlAI::aiEngine);
   t.Operation("InitAnimation", &GirlAI::InitAnimation);
+  t.Operation("SetAINormal", &GirlAI::SetAINormal);
+  t.Operation("SetHair", &GirlAI::SetHair);
+  t.Operation("SetClubCostume", &GirlAI::SetClubCostume);
+  t.Operation("ChangeCostume", &GirlAI::ChangeCostume);
+  t.Operation("State_ToClassRoom", &GirlAI::State_ToClassRoom);
+  t.Operation("State_ToEat", &GirlAI::State_ToEat);
+  t.Operation("State_ToHome", &GirlAI::State_ToHome);
+  t.Operation("State_ToHomeRoom", &GirlAI::State_ToHomeRoom);
+  t.Operation("State_ToMorning", &GirlAI::State_ToMorning);
   t.Operation("WarpStartPos", &GirlAI::WarpStartPos);
   t.Operation("WarpHomePos", &GirlAI::WarpHomePos);
   t.Operation("WarpSavePos", &GirlAI::WarpSavePos);
@@ -159,4 +170,298 @@ void GirlAI::OnDestroy() {
   if (!killed && m_Index >= 0 && m_Index < VariableMgr::kStudentSlots) {
     VariableMgr::StudentCreateFlag[static_cast<std::size_t>(m_Index)] = false;
   }
+}
+
+// ---- The school day ------------------------------------------------------------------------
+
+const Student::StudentData* GirlAI::Record() const {
+  if (m_Index < 0 || m_Index >= VariableMgr::kStudentSlots) return nullptr;
+  return VariableMgr::StudentDataList[static_cast<std::size_t>(m_Index)].get();
+}
+
+bool GirlAI::IsAct() const {
+  switch (state) {
+    case StateType::Talk: case StateType::Hello: case StateType::FollowMe: case StateType::Stop:
+    case StateType::ByeBye: case StateType::Kiss: case StateType::LockPlayer: case StateType::CameraPose:
+    case StateType::Club_Soccer: case StateType::Club_Basket: case StateType::Club_Karate: case StateType::Club_Swim:
+    case StateType::Phone: case StateType::GotGift:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void GirlAI::Walk(StateType next, eng::SceneObject* target, float speed, bool sit, bool pos) {
+  if (AIEngine* e = aiEngine.Get()) {
+    e->targetObj = target;
+    e->Speed = speed;
+    e->bSit = sit;
+    e->bPos = pos;
+    e->SetNode(AIEngine::Node::GotoMove);
+  }
+  TaskCount = 0;
+  state = next;
+}
+
+bool GirlAI::State_ToClassRoom() {
+  if (Refuses(StateType::GotoClass)) return false;
+  const Student::StudentData* r = Record();
+  PositionMgr* pos = VariableMgr::posmgr.Get();
+  if (eng::Animator* a = anim.Get()) {
+    a->SetBool("bTalk", false);
+    a->SetBool("bClub", false);
+    a->SetInteger("SitNo", eng::Random::Global().Range(0, 2));
+  }
+  Walk(StateType::GotoClass, pos && r ? pos->GetSeatObj(r->StudentNo) : nullptr, 1, true, true);
+  return true;
+}
+
+bool GirlAI::State_ToClub(bool bActive) {
+  if (!bActive && Refuses(StateType::Club)) return false;
+  if (eng::Animator* a = anim.Get()) {
+    a->SetBool("bFight", false);
+    a->SetBool("bTalk", false);
+    a->SetBool("bClub", false);
+    a->SetInteger("ClubNo", ClubNo);
+  }
+  Walk(StateType::Club, ClubObj.Get(), 4, ClubNo == 3, true);  // the computer club sits
+  return true;
+}
+
+bool GirlAI::State_ToEat() {
+  if (Refuses(StateType::Eat)) return false;
+  const Student::StudentData* r = Record();
+  PositionMgr* pos = VariableMgr::posmgr.Get();
+  if (eng::Animator* a = anim.Get()) {
+    a->SetBool("bTalk", false);
+    a->SetBool("bClub", false);
+    a->SetInteger("SitNo", eng::Random::Global().Range(0, 2));
+  }
+  Walk(StateType::Eat, pos && r ? pos->GetEatObj(r->StudentNo) : nullptr, 4, true, true);
+  return true;
+}
+
+bool GirlAI::State_ToHome() {
+  if (Refuses(StateType::GoHome)) return false;
+  if (eng::Animator* a = anim.Get()) {
+    a->SetBool("bTalk", false);
+    a->SetBool("bClub", false);
+  }
+  Walk(StateType::GoHome, HomeObj.Get(), 1, false, false);
+  return true;
+}
+
+bool GirlAI::State_ToHomeRoom() {
+  if (Refuses(StateType::HomeRoom)) return false;
+  const Student::StudentData* r = Record();
+  PositionMgr* pos = VariableMgr::posmgr.Get();
+  if (eng::Animator* a = anim.Get()) {
+    a->SetBool("bTalk", false);
+    a->SetBool("bClub", false);
+  }
+  Walk(StateType::HomeRoom, pos && r ? pos->GetSeatObj(r->StudentNo) : nullptr, 1, false, true);
+  return true;
+}
+
+bool GirlAI::State_ToMorning() {
+  if (Refuses(StateType::Morning)) return false;
+  const Student::StudentData* r = Record();
+  PositionMgr* pos = VariableMgr::posmgr.Get();
+  if (eng::Animator* a = anim.Get()) a->SetBool("bTalk", false);
+  // A class number outside 0..5 gives no place; the engine then counts the walk as arrived.
+  Walk(StateType::Morning, pos && r ? pos->MorningPosObj(r->ClassNo, r->AttendNo) : nullptr, 1, false, true);
+  return true;
+}
+
+bool GirlAI::ClubGame(StateType next, bool chase, float attackTime) {
+  if (IsAct()) return false;
+  if (AIEngine* e = aiEngine.Get()) {
+    if (chase) {
+      e->SetAttackDistance(1, attackTime, 1, 4);
+      e->SetNode(AIEngine::Node::Chase);
+    } else {
+      e->SetNode(AIEngine::Node::Follow);
+    }
+  }
+  if (eng::Animator* a = anim.Get()) a->SetBool("bTalk", false);
+  TaskCount = 0;
+  state = next;
+  return true;
+}
+
+bool GirlAI::State_ClubSoccer() { return ClubGame(StateType::Club_Soccer, true, 0.4f); }
+bool GirlAI::State_ClubBasket() { return ClubGame(StateType::Club_Basket, true, 0.6f); }
+bool GirlAI::State_ClubKarate() { return ClubGame(StateType::Club_Karate, true, 0.6f); }
+bool GirlAI::State_ClubSwim() { return ClubGame(StateType::Club_Swim, false, 0); }
+
+void GirlAI::SetAINormal() {
+  if (state == StateType::Normal || ShockFlag) return;
+  LockPlayerFlag = false;
+  if (eng::Animator* a = anim.Get()) {
+    for (const char* b : {"bFight", "bClub", "shock", "bTalk", "sit"}) a->SetBool(b, false);
+  }
+  TaskCount = 0;
+  state = StateType::Normal;
+}
+
+int GirlAI::CurrentCostume() const {
+  const Student::StudentData* r = Record();
+  KestrelSaveData* d = SaveManager::m_data.get();
+  if (!d || !r || m_Index < 0) return 0;
+  const auto& list = r->GenderNo == 0 ? d->StudentCostumeFemale : d->StudentCostumeMale;
+  return m_Index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(m_Index)] : 0;
+}
+
+void GirlAI::SetClubCostume() {
+  switch (ClubNo) {
+    case 0: ChangeCostume(5); break;                          // swimming
+    case 1: case 2: case 4: case 5: ChangeCostume(6); break;  // soccer, volleyball, basketball, tennis
+    case 9: ChangeCostume(11); break;                         // kendo
+    case 10: case 11: ChangeCostume(7); break;                // art, garden
+    default: break;                                           // the others keep their clothes
+  }
+}
+
+void GirlAI::ChangeCostume(int no) {
+  if (no == CurrentCostume()) return;
+  WeaponNoBuf = GetWeaponNo();
+  const Student::StudentData* r = Record();
+  if (KestrelSaveData* d = SaveManager::m_data.get(); d && r && m_Index >= 0) {
+    auto& list = r->GenderNo == 0 ? d->StudentCostumeFemale : d->StudentCostumeMale;
+    if (m_Index < static_cast<int>(list.size())) list[static_cast<std::size_t>(m_Index)] = no;
+  }
+  // The rebuilt model's head and animator go to the walking engine.
+  if (eng::Transform* head = GetTransform().FindDeep("Head", true)) TransHead = &head->GetObject();
+  anim = GetObject().GetComponentInChildren<eng::Animator>(true);
+  if (AIEngine* e = aiEngine.Get()) e->SetAI(anim.Get(), nav.Get());
+  InitAnimation();
+  Invoke("SetHair", 0.1f);
+}
+
+void GirlAI::SetHair() {
+  // Re-creates the held item in the new model's hands.
+  if (StudentWeapon* w = m_Weapon.Get()) w->m_WeaponNo = WeaponNoBuf;
+}
+
+void GirlAI::Schedule() {
+  using G = GameMgr::State;
+  const Student::StudentData* r = Record();
+  switch (GameMgr::state) {
+    case G::Morning: case G::Break1: case G::Break2: case G::Break4:
+      if (r && r->AttendNo <= 5) {
+        State_ToMorning();
+      } else {
+        State_ToClassRoom();
+      }
+      break;
+    case G::Attendance: case G::Lesson1: case G::Lesson2: case G::Lesson3: case G::Lesson4: case G::Lesson5:
+      State_ToClassRoom();
+      break;
+    case G::Lunch: State_ToEat(); break;
+    case G::Club: State_ToClub(false); break;
+    case G::ReturnHome:
+      if (StudentChair* c = MyChair.Get(); c && c->Flag) {
+        State_ToHomeRoom();
+      } else {
+        State_ToHome();
+      }
+      break;
+    case G::HomeRoom: case G::Defalut: break;
+  }
+}
+
+void GirlAI::Upkeep() {
+  AIEngine* e = aiEngine.Get();
+  const bool arrived = e && e->GetNode() == AIEngine::Node::Goal;
+  TPSPlayer* player = VariableMgr::PlayerScript.Get();
+  const eng::Transform* head = TransHead ? &TransHead->GetTransform() : &GetTransform();
+  switch (state) {
+    case StateType::GotoClass:
+      if (arrived && e->GoalTrigger()) {
+        if (StudentChair* c = MyChair.Get(); c && !c->Flag) {
+          c->OnBagDisp();  // the bag moves from the shoulder to the chair
+          if (StudentWeapon* w = m_Weapon.Get()) w->m_WeaponNo = 0;
+        }
+      }
+      if (e && e->GetTargetDistance() > 8) {
+        TaskCount += eng::Time::DeltaTime();
+        if (TaskCount > 24) e->Speed = 4;  // a late student runs
+      }
+      break;
+    case StateType::Club:
+      if (!arrived) break;
+      if (e->GoalTrigger()) {
+        SetClubCostume();
+        if (eng::Animator* a = anim.Get()) a->SetBool("bClub", true);
+      }
+      switch (ClubNo) {
+        case 0:
+          if (ai.IsLockPlayer(head, 8)) State_ClubSwim();
+          break;
+        case 1:
+          if (player && player->WeponNo == 8 && ai.IsLockPlayer(head, 8)) State_ClubSoccer();
+          break;
+        case 4:
+          if (player && player->WeponNo == 9 && ai.IsLockPlayer(head, 4)) State_ClubBasket();
+          break;
+        case 9:
+          if (SaveData::GenderNo == 0 && SaveData::CostumeNo_Female == 12 && ai.IsLockPlayer(head, 4)) State_ClubKarate();
+          break;
+        default: break;
+      }
+      break;
+    case StateType::Club_Soccer:
+      if (ai.PlayerDistance > 9 || !player || player->WeponNo != 8) State_ToClub(true);
+      break;
+    case StateType::Club_Basket:
+      if (ai.PlayerDistance > 4 || !player || player->WeponNo != 9) State_ToClub(true);
+      break;
+    case StateType::Club_Karate:
+      if (ai.PlayerDistance > 4) State_ToClub(true);
+      break;
+    case StateType::Club_Swim:
+      if (!player || !player->bPoolF) State_ToClub(true);
+      break;
+    case StateType::HomeRoom:
+      if (arrived && e->GoalTrigger()) {
+        if (StudentChair* c = MyChair.Get(); c && c->Flag) {
+          c->OffBagDisp();
+          if (StudentWeapon* w = m_Weapon.Get()) w->m_WeaponNo = 1;  // the bag again
+        }
+        State_ToHome();
+      }
+      break;
+    case StateType::Morning:
+      if (arrived && e->GoalTrigger()) {
+        if (eng::Animator* a = anim.Get()) {
+          a->SetInteger("TalkNo", eng::Random::Global().Range(0, 2));
+          a->SetBool("bTalk", true);
+          a->SetTrigger("TalkTrigger");
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+void GirlAI::OnFrame() {
+  if (DeadFlag) return;
+  ai.Cal(GetTransform());
+  AIEngine* e = aiEngine.Get();
+  if (state == StateType::GoHome && e && e->GetNode() == AIEngine::Node::Goal && e->GoalTrigger()) {
+    // Reaching the entrance: the student leaves the school for the day. (A shocked student
+    // reports to the police here once the police response exists.)
+    ShockFlag = false;
+    LockPlayerFlag = false;
+    state = StateType::Normal;
+    if (KestrelSaveData* d = SaveManager::m_data.get(); d && m_Index >= 0 && m_Index < static_cast<int>(d->bStudentHomeFlag.size())) {
+      d->bStudentHomeFlag[static_cast<std::size_t>(m_Index)] = true;
+    }
+    GetObject().GetWorld().Destroy(&GetObject());
+    return;
+  }
+  // Perception and the reactions to the player come here, before the schedule.
+  if (ShockFlag) return;
+  Schedule();
+  Upkeep();
 }

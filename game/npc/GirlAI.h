@@ -1,5 +1,6 @@
-// A student NPC, boy or girl. So far its data, its creation by the roster, its placements and
-// its death into a body; the daily routine and the reactions to the player arrive later.
+// A student NPC, boy or girl: its data, its creation by the roster, its placements, the school
+// day it follows (morning places, seats, lunch, clubs, going home) and its death into a body. The
+// reactions to the player (greetings, shock, fights, phone calls) arrive later.
 #pragma once
 
 #include "engine/core/Reflect.h"
@@ -13,6 +14,9 @@ class NavMeshAgent;
 }  // namespace eng
 class AIEngine;
 class StudentChair;
+namespace Student {
+class StudentData;
+}
 
 class GirlAI : public eng::Component {
   KW_COMPONENT(GirlAI, eng::Component)
@@ -53,7 +57,36 @@ class GirlAI : public eng::Component {
   /// Turns the student into a body; false when already dead.
   bool OnDead(const eng::Vec3& velocity);
   void InitAnimation();
+  void OnFrame() override;
   void OnDestroy() override;
+
+  // Schedule transitions; each returns true when it switched.
+  bool State_ToClassRoom();
+  bool State_ToClub(bool bActive = false);
+  bool State_ToEat();
+  bool State_ToHome();
+  bool State_ToHomeRoom();
+  bool State_ToMorning();
+  bool State_ClubSoccer();
+  bool State_ClubBasket();
+  bool State_ClubKarate();
+  bool State_ClubSwim();
+  /// Back to Normal, unless already there or in shock; the next schedule step sends the student
+  /// where the period wants it.
+  void SetAINormal();
+  /// The costume of the student's club (swimsuit, sportswear, kendo gear, apron), if it has one.
+  void SetClubCostume();
+  /// Dresses the student in costume `no`, keeping the held item.
+  void ChangeCostume(int no);
+  /// Dresses the model from the roster record and gives back the held item.
+  void SetHair();
+  /// Busy with the player: the schedule leaves such a student alone.
+  bool IsAct() const;
+  bool IsShock() const { return ShockFlag; }
+  bool IsLook() const { return LockPlayerFlag; }
+  eng::SceneObject* GetTransHead() const { return TransHead.Get(); }
+  /// The costume the student wears now (from the save record).
+  int CurrentCostume() const;
 
   int GetIndex() const { return m_Index; }
   StateType GetState() const { return state; }
@@ -62,4 +95,12 @@ class GirlAI : public eng::Component {
 
  private:
   void Teleport(const eng::Vec3& position, const eng::Quat& rotation);
+  /// Guard of the schedule transitions: busy, or already in `target`.
+  bool Refuses(StateType target) const { return IsAct() || state == target; }
+  /// Sets the walking engine for a walk and the state.
+  void Walk(StateType next, eng::SceneObject* target, float speed, bool sit, bool pos);
+  bool ClubGame(StateType next, bool chase, float attackTime);
+  void Schedule();
+  void Upkeep();
+  const Student::StudentData* Record() const;
 };
