@@ -52,16 +52,9 @@ KW_REGISTER_COMPONENT(NavMeshAgent, "NavMeshAgent") {
   t.Field("updatePosition", &NavMeshAgent::updatePosition);
   t.Field("updateRotation", &NavMeshAgent::updateRotation);
   t.Field("obstacleAvoidance", &NavMeshAgent::obstacleAvoidance);
-  // An idle agent reads its own position as destination, so a copy of it carries that value
-  // back in; it means "stay", not "walk here".
   t.Property<Vec3>(
       "destination", [](const NavMeshAgent& a) { return a.Destination(); },
-      [](NavMeshAgent& a, const Vec3& v) {
-        if (!a.HasDestination() && glm::distance(v, a.GetTransform().Position() - Vec3(0, a.baseOffset, 0)) < 1e-4f) {
-          return;
-        }
-        a.SetDestination(v);
-      });
+      [](NavMeshAgent& a, const Vec3& v) { a.SetDestination(v); });
   t.Property<bool>(
       "isStopped", [](const NavMeshAgent& a) { return a.IsStopped(); },
       [](NavMeshAgent& a, const bool& v) { a.SetStopped(v); });
@@ -100,6 +93,12 @@ KW_REGISTER_COMPONENT(NavMeshAgent, "NavMeshAgent") {
 NavSystem* NavMeshAgent::System() const { return &NavSystem::Of(GetObject().GetWorld()); }
 
 void NavMeshAgent::OnEnable() {
+  // An idle agent reads its own position as destination, so a copy of it (or a file written
+  // from it) carries that value back in; it means "stay", not "walk here".
+  if (m_hasDestination && !m_requestSent &&
+      glm::distance(m_destination, GetTransform().Position() - Vec3(0, baseOffset, 0)) < 1e-4f) {
+    m_hasDestination = false;
+  }
   m_registered = true;
   System()->AddAgent(*this);
 }
