@@ -66,7 +66,8 @@ struct PairState {
   ColliderProxy* pb = nullptr;
   bool trigger = false;
   bool collision = false;  ///< delivers collision events (at least one side dynamic)
-  std::vector<ContactPoint> points;  ///< seen from `a`
+  std::vector<ContactPoint> points;  ///< seen from `a`: the point lies on `b`
+  std::vector<Vec3> pointsOnA;       ///< the same contacts' points on `a`, for `b`'s view
   Vec3 impulseOnA{0, 0, 0};
 };
 
@@ -188,11 +189,14 @@ struct Impl {
     return ToBt(bt.Position(), bt.Rotation()).inverse() * ColliderWorld(c);
   }
 
-  void SyncCollider(ColliderProxy& cp) {
+  /// `full` re-reads which body the collider belongs to; otherwise that is only done when the
+  /// transform changed (re-parenting moves it), which keeps the step cheap for still scenery.
+  void SyncCollider(ColliderProxy& cp, bool full) {
     Collider& c = *cp.raw;
     const Transform& t = c.GetTransform();
-    BodyProxy* want = FindBody(c);
-    Vec3 scale = glm::abs(t.LossyScale());
+    bool moved = cp.version != t.Version();
+    BodyProxy* want = full || moved ? FindBody(c) : cp.body;
+    Vec3 scale = moved || full ? glm::abs(t.LossyScale()) : cp.scale;
     static thread_local std::vector<float> sig;
     sig.clear();
     sig.insert(sig.end(), {c.isTrigger ? 1.0f : 0.0f, scale.x, scale.y, scale.z});
@@ -207,7 +211,7 @@ struct Impl {
       if (want) want->queryLayers = QueryLayers(*want);
       return;
     }
-    if (cp.version != t.Version()) {
+    if (moved) {
       cp.version = t.Version();
       PlaceCollider(cp);
     }
@@ -468,10 +472,11 @@ struct Impl {
   // ---- Sync ----------------------------------------------------------------------------------
 
   void Sync() {
+    bool full = dirty;
     dirty = false;
     for (auto& b : bodies) SyncBody(*b);
     // Colliders may rebuild bodies (which re-reads their transforms), so bodies go first.
-    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
+    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], full);
     for (auto& j : joints) SyncJoint(*j);
   }
 
@@ -533,8 +538,10 @@ struct Impl {
         }
         // The manifold's normal points from body 1 towards body 0.
         Vec3 normalToA = ToEng(pt.m_normalWorldOnB) * (swapped ? -1.0f : 1.0f);
-        Vec3 pointOnOther = ToEng(swapped ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB());
-        s.points.push_back({pointOnOther, normalToA, pt.getDistance()});
+        Vec3 pointOnB = ToEng(swapped ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB());
+        Vec3 pointOnA = ToEng(swapped ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
+        s.points.push_back({pointOnB, normalToA, pt.getDistance()});
+        s.pointsOnA.push_back(pointOnA);
         s.impulseOnA += normalToA * pt.getAppliedImpulse();
       }
     }
@@ -566,8 +573,10 @@ struct Impl {
     if (Collider* oc = c.collider.Get()) c.object = &oc->GetObject();
     if (other->body) c.rigidbody = other->body->rb;
     if (withContacts) {
-      for (const ContactPoint& p : s.points) {
-        c.contacts.push_back(forA ? p : ContactPoint{p.point, -p.normal, p.separation});
+      // Each side is told the point on the other collider, with the normal pointing at itself.
+      for (std::size_t i = 0; i < s.points.size(); ++i) {
+        const ContactPoint& p = s.points[i];
+        c.contacts.push_back(forA ? p : ContactPoint{s.pointsOnA[i], -p.normal, p.separation});
       }
       c.impulse = forA ? s.impulseOnA : -s.impulseOnA;
       btVector3 vSelf = self->body ? self->body->preStepVelocity : btVector3(0, 0, 0);

@@ -230,6 +230,8 @@ TEST_F(BodyTest, collision_events_reach_both_sides_with_contacts_and_impulse) {
   g_log.clear();
   ball.GetTransform().SetPosition({0, 5, 0});
   Steps(1);
+  // Both sides hear of it in the same step; which first is not promised.
+  std::sort(g_log.begin(), g_log.end());
   EXPECT_EQ(g_log, (std::vector<std::string>{"Ball exit Floor", "Floor exit Ball"}));
 }
 
