@@ -268,7 +268,8 @@ struct Occlusion {
 };
 
 struct DynDraw {
-  std::shared_ptr<const Image> image;  ///< null: the particle dot or plain colour
+  std::shared_ptr<const Image> image;  ///< null: the particle dot, the atlas or plain colour
+  const Image* atlas = nullptr;        ///< the interface's glyph atlas, which outlives us
   bool dot = false;
   bool additive = false;
   GLsizei first = 0, count = 0;
@@ -990,15 +991,16 @@ struct Renderer::Impl {
     dynVerts.push_back({{p.x, p.y, p.z}, {0, 1, 0}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}});
   }
 
-  void BeginDraw(std::shared_ptr<const Image> image, bool dot, bool additive) {
+  void BeginDraw(std::shared_ptr<const Image> image, bool dot, bool additive, const Image* atlas = nullptr) {
     if (!dynDraws.empty()) {
       DynDraw& last = dynDraws.back();
-      if (last.image == image && last.dot == dot && last.additive == additive) return;
+      if (last.image == image && last.dot == dot && last.additive == additive && last.atlas == atlas) return;
     }
     DynDraw d;
     d.image = std::move(image);
     d.dot = dot;
     d.additive = additive;
+    d.atlas = atlas;
     d.first = static_cast<GLsizei>(dynIndices.size());
     dynDraws.push_back(std::move(d));
   }
@@ -1085,18 +1087,32 @@ struct Renderer::Impl {
       }
       EndDraw();
     }
-    for (TextLabel3D* label : scene.labels) {
-      if (!label->IsActiveAndEnabled()) continue;
-      auto pic = label->Picture();
-      if (!pic) continue;
-      Vec2 size = label->WorldSize();
+    // Laying out one label may reset the shared atlas under the others: lay out all first,
+    // and once more if the atlas changed meanwhile.
+    std::vector<TextLabel3D*> labels;
+    for (TextLabel3D* label : scene.labels)
+      if (label->IsActiveAndEnabled()) labels.push_back(label);
+    ui::FontLibrary* fonts = labels.empty() ? nullptr : &ui::FontLibrary::Get();
+    if (fonts) {
+      unsigned long generation = fonts->AtlasGeneration();
+      for (TextLabel3D* label : labels) label->Layout();
+      if (fonts->AtlasGeneration() != generation)
+        for (TextLabel3D* label : labels) label->Layout();
+    }
+    for (TextLabel3D* label : labels) {
+      const ui::TextLayout& layout = label->Layout();
+      if (layout.quads.empty() || !layout.atlas) continue;
       const Transform& t = label->GetTransform();
       Vec3 right = label->faceCamera ? v.camRight : t.Right();
       Vec3 up = label->faceCamera ? v.camUp : t.Up();
-      Vec3 c = t.Position(), r = right * (size.x * 0.5f), u = up * (size.y * 0.5f);
-      BeginDraw(pic, false, false);
+      Vec3 c = t.Position();
       const Color& col = label->color;
-      Quad(c - r - u, c + r - u, c + r + u, c - r + u, col, col, col, col, {0, 1}, {1, 0});
+      BeginDraw(nullptr, false, false, layout.atlas);
+      for (const ui::GlyphQuad& q : layout.quads) {
+        // Atlas rows run top down, the quads' y up: the top edge takes uvMin.y.
+        Quad(c + right * q.min.x + up * q.min.y, c + right * q.max.x + up * q.min.y, c + right * q.max.x + up * q.max.y,
+             c + right * q.min.x + up * q.max.y, col, col, col, col, {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y});
+      }
       EndDraw();
     }
     if (dynDraws.empty()) return;
@@ -1120,8 +1136,11 @@ struct Renderer::Impl {
     for (const DynDraw& d : dynDraws) {
       if (d.count == 0) continue;
       glBlendFunc(GL_SRC_ALPHA, d.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-      GLuint tex = d.dot ? dotTex : d.image ? Texture(d.image.get(), &d.image, false) : whiteTex;
-      glUniform1i(standard.useTexture, (d.dot || d.image) ? 1 : 0);
+      GLuint tex = d.dot     ? dotTex
+                   : d.atlas ? Texture(d.atlas, nullptr, false)
+                   : d.image ? Texture(d.image.get(), &d.image, false)
+                             : whiteTex;
+      glUniform1i(standard.useTexture, (d.dot || d.image || d.atlas) ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, tex);
       Draw(dynamic.vao, d.count, d.first);
     }

@@ -1,9 +1,9 @@
-// Text label pictures; the renderer turns them to the camera.
+// Text label layout; the renderer turns the quads to the camera.
 #include "engine/render/TextLabel3D.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/Font.h"
 #include "engine/render/RenderScene.h"
+#include "engine/ui/Utf8.h"
 
 namespace eng {
 
@@ -20,28 +20,26 @@ void TextLabel3D::OnDisable() {
   if (RenderScene* s = RenderScene::Find(*this)) RenderScene::Remove(s->labels, this);
 }
 
-std::shared_ptr<const Image> TextLabel3D::Picture() {
-  if (text.empty()) return nullptr;
-  const Font* font = Font::Default();
-  if (!font) return nullptr;
-  if (!m_picture || m_pictureText != text || m_picturePixels != pixelHeight) {
-    unsigned long version = m_picture ? m_picture->version + 1 : 1;
-    m_picture = std::make_shared<Image>(font->Rasterize(text, pixelHeight));
-    // The GPU copy is keyed by picture and version: keep the version rising across redraws.
-    m_picture->version = std::max(m_picture->version, version);
-    m_pictureText = text;
-    m_picturePixels = pixelHeight;
+const ui::TextLayout& TextLabel3D::Layout() {
+  ui::FontLibrary& fonts = ui::FontLibrary::Get();
+  if (text.empty() || size <= 0 || !fonts.Available()) {
+    m_layout = {};
+    m_layoutText.clear();
+    return m_layout;
   }
-  return m_picture;
-}
-
-Vec2 TextLabel3D::WorldSize() {
-  auto p = Picture();
-  if (!p || p->height == 0) return {0, 0};
-  float lines = 1;
-  for (char c : text) lines += c == '\n' ? 1.0f : 0.0f;
-  float h = size * lines;
-  return {h * static_cast<float>(p->width) / static_cast<float>(p->height), h};
+  if (m_layoutText != text || m_layoutSize != size || m_layoutPixels != pixelHeight ||
+      m_layoutGeneration != fonts.AtlasGeneration()) {
+    ui::TextStyle style;
+    style.fontSize = size;
+    style.wrap = false;
+    style.alignment = ui::TextAnchor::MiddleCenter;  // with an empty rectangle: centred on the origin
+    m_layout = fonts.Layout(ui::DecodeUtf8Lossy(text), style, {0, 0}, std::max(pixelHeight, 1.0f) / size);
+    m_layoutText = text;
+    m_layoutSize = size;
+    m_layoutPixels = pixelHeight;
+    m_layoutGeneration = fonts.AtlasGeneration();
+  }
+  return m_layout;
 }
 
 }  // namespace eng

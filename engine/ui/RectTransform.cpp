@@ -53,6 +53,18 @@ void RectTransform::SetSize(Vec2 size) {
   sizeDelta = size - span;
 }
 
+void RectTransform::SetOffsetMin(Vec2 offset) {
+  Vec2 d = offset - OffsetMin();
+  sizeDelta -= d;
+  anchoredPosition += d * (Vec2(1, 1) - pivot);
+}
+
+void RectTransform::SetOffsetMax(Vec2 offset) {
+  Vec2 d = offset - OffsetMax();
+  sizeDelta += d;
+  anchoredPosition += d * pivot;
+}
+
 Rect RectTransform::WindowRect() const {
   Vec2 c[4] = {Apply(m_toWindow, m_rect.min), Apply(m_toWindow, {m_rect.max.x, m_rect.min.y}),
                Apply(m_toWindow, m_rect.max), Apply(m_toWindow, {m_rect.min.x, m_rect.max.y})};

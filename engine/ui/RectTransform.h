@@ -46,6 +46,12 @@ class RectTransform : public Component {
   void Stretch();
   /// Sets the size the rectangle had at the latest layout to `size`, keeping its anchors.
   void SetSize(Vec2 size);
+  /// Offsets of the bottom-left and top-right corners from their anchors. Setting one moves
+  /// that corner only.
+  Vec2 OffsetMin() const { return anchoredPosition - sizeDelta * pivot; }
+  Vec2 OffsetMax() const { return anchoredPosition + sizeDelta * (Vec2(1, 1) - pivot); }
+  void SetOffsetMin(Vec2 offset);
+  void SetOffsetMax(Vec2 offset);
 
   // Results of the latest layout; valid until something moves, updated each frame. ----------
   /// The rectangle in its own frame: the pivot is the origin, before scale and rotation.

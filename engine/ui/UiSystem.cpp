@@ -6,6 +6,7 @@
 
 #include "engine/core/Automation.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -175,6 +176,8 @@ void UiSystem::Visit(SceneObject& object, const Rect& parentRect, const Mat3& pa
   Rect rect = parentRect;
   Mat3 toCanvas = parentToCanvas;
   RectTransform* rt = object.GetComponent<RectTransform>();
+  LayoutGroup* group = object.GetComponent<LayoutGroup>();
+  if (group && rt) group->FitSelf(*rt);
   if (rt) {
     if (&object == &canvas.GetObject()) {
       // The canvas fills the screen; its transform does not move it.
@@ -184,6 +187,7 @@ void UiSystem::Visit(SceneObject& object, const Rect& parentRect, const Mat3& pa
     }
     rect = rt->LocalRect();
     toCanvas = rt->ToCanvas();
+    if (group) group->Arrange(rect);
   }
   Mask* mask = object.GetComponent<Mask>();
   bool maskOn = mask && mask->Enabled() && rt;

@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextLabel3D.h"
+#include "engine/ui/Font.h"
 
 namespace {
 using eng::Vec3;
@@ -247,19 +248,28 @@ TEST_F(EffectsTest, scene_files_name_bad_meshes_textures_and_values) {
   }
 }
 
-TEST_F(EffectsTest, a_label_redraws_its_picture_only_when_the_text_changes) {
+TEST_F(EffectsTest, a_label_lays_out_its_glyphs_centred_in_metres) {
   eng::SceneObject& o = world.CreateObject("Name");
   auto& label = o.AddComponent<eng::TextLabel3D>();
-  EXPECT_EQ(label.Picture(), nullptr);
-  label.text = "Hello";
-  auto a = label.Picture();
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(label.Picture(), a);
-  label.text = "Hello\n你好";
-  auto b = label.Picture();
-  EXPECT_NE(b, a);
-  EXPECT_GT(b->version, a->version);
-  EXPECT_GT(b->height, a->height);
+  EXPECT_TRUE(label.Layout().quads.empty());
+  ASSERT_TRUE(eng::ui::FontLibrary::Get().Available()) << "no font found";
+  label.text = "Hi 你好";
   label.size = 0.5f;
-  EXPECT_NEAR(label.WorldSize().y, 1.0f, 1e-5);  // two lines of half a metre
+  const eng::ui::TextLayout& one = label.Layout();
+  EXPECT_EQ(one.quads.size(), 4u);  // the space draws nothing
+  EXPECT_EQ(one.missingGlyphs, 0);
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (const auto& q : one.quads) {
+    minX = std::min(minX, q.min.x), maxX = std::max(maxX, q.max.x);
+    minY = std::min(minY, q.min.y), maxY = std::max(maxY, q.max.y);
+  }
+  // Centred on the object, and about one line of half a metre high.
+  EXPECT_NEAR(minX + maxX, 0, 0.1f);
+  EXPECT_LT(maxY - minY, 0.55f);
+  EXPECT_GT(maxY - minY, 0.25f);
+  float oneLine = label.WorldSize().y;
+  label.text = "Hi\n你好";
+  EXPECT_NEAR(label.WorldSize().y, 2 * oneLine, 1e-4);
+  label.size = 1;
+  EXPECT_NEAR(label.WorldSize().y, 4 * oneLine, 1e-3);
 }

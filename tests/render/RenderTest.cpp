@@ -16,7 +16,6 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalPainter.h"
-#include "engine/render/Font.h"
 #include "engine/render/Lines.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -24,6 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SeeThroughEffect.h"
 #include "engine/render/TextLabel3D.h"
+#include "engine/ui/Font.h"
 
 namespace {
 using eng::Color;
@@ -218,8 +218,7 @@ TEST_F(RenderTest, transparent_materials_blend_with_what_is_behind) {
 }
 
 TEST_F(RenderTest, text_labels_draw_chinese_and_latin_text) {
-  ASSERT_NE(eng::Font::Default(), nullptr) << "no font found for 3D text";
-  EXPECT_TRUE(eng::Font::Default()->HasGlyph(U'学'));
+  ASSERT_TRUE(eng::ui::FontLibrary::Get().HasCjk()) << "no CJK font found for 3D text";
   AddCamera();
   eng::SceneObject& o = world.CreateObject("Label");
   auto& label = o.AddComponent<eng::TextLabel3D>();

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "UiFixture.h"
+#include "engine/ui/LayoutGroup.h"
 
 using eng::Vec2;
 using eng::ui::Rect;
@@ -139,4 +140,47 @@ TEST_F(LayoutTest, set_size_keeps_the_anchors) {
   EXPECT_FLOAT_EQ(bar.Size().x, 700);
   EXPECT_FLOAT_EQ(bar.Size().y, 50);
   EXPECT_EQ(bar.anchorMin, Vec2(0.25f, 0.5f));
+}
+
+TEST_F(LayoutTest, corner_offsets_move_one_corner_of_a_stretched_rectangle) {
+  auto& canvas = MakeCanvas("Canvas");
+  // A form fitted to a safe area: stretched, then the top and the left pulled in.
+  auto& form = Element("Form", canvas.GetObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.3f, 0.7f});
+  form.SetOffsetMax({0, -60});
+  form.SetOffsetMin({80, 0});
+  Ui().Rebuild();
+  ExpectRect(form.WindowRect(), {{80, 60}, {1280, 720}}, "pulled in at the top and the left");
+  EXPECT_EQ(form.OffsetMin(), Vec2(80, 0));
+  EXPECT_EQ(form.OffsetMax(), Vec2(0, -60));
+}
+
+TEST_F(LayoutTest, a_layout_group_stacks_its_children_and_fits_its_content) {
+  auto& canvas = MakeCanvas("Canvas");
+  auto& list = Element("List", canvas.GetObject(), {0.5f, 1}, {0.5f, 1}, {0, 0}, {300, 10}, {0.5f, 1});
+  auto& group = list.GetObject().AddComponent<eng::ui::LayoutGroup>();
+  group.padding = {10, 10, 5, 5};
+  group.spacing = 4;
+  group.fitContent = true;
+  std::vector<eng::ui::RectTransform*> rows;
+  for (int i = 0; i < 3; ++i) {
+    auto& r = Element("Row" + std::to_string(i), list.GetObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 40},
+                      i == 1 ? Vec2(0.5f, 0.5f) : Vec2(0, 0));
+    rows.push_back(&r);
+  }
+  rows[2]->GetObject().AddComponent<eng::ui::LayoutElement>().preferredHeight = 60;
+  auto& loose = Element("Badge", list.GetObject(), {1, 1}, {1, 1}, {0, 0}, {20, 20}, {1, 1});
+  loose.GetObject().AddComponent<eng::ui::LayoutElement>().ignoreLayout = true;
+  Ui().Rebuild();
+
+  // The list hangs from the top centre: window x 490..790, from y 0 down.
+  EXPECT_FLOAT_EQ(list.Size().y, 5 + 40 + 4 + 40 + 4 + 60 + 5);
+  ExpectRect(rows[0]->WindowRect(), {{500, 5}, {780, 45}}, "first row, stretched across");
+  ExpectRect(rows[1]->WindowRect(), {{500, 49}, {780, 89}}, "second row, whatever its pivot");
+  ExpectRect(rows[2]->WindowRect(), {{500, 93}, {780, 153}}, "third row, its own height");
+  ExpectRect(loose.WindowRect(), {{770, 0}, {790, 20}}, "left where it was put");
+
+  rows[1]->GetObject().SetActive(false);
+  Ui().Rebuild();
+  EXPECT_FLOAT_EQ(list.Size().y, 5 + 40 + 4 + 60 + 5);
+  ExpectRect(rows[2]->WindowRect(), {{500, 49}, {780, 109}}, "closes the gap");
 }
