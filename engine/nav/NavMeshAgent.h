@@ -3,19 +3,21 @@
 
 #include "engine/core/Reflect.h"
 
+struct dtCrowdAgentParams;
+
 namespace eng {
 
 class NavSystem;
 namespace nav {
 struct CrowdState;
 }
-}  // namespace eng
-struct dtCrowdAgentParams;
-namespace eng {
 
 /// How hard the agent works at steering around other agents.
 enum class NavAvoidance { None, Low, Medium, Good, High };
 
+/// Agents move in the navigation system's frame step, after every component's per-frame step, so
+/// a destination set in a frame is acted on in that same frame. Readings below are valid until the
+/// next frame step.
 class NavMeshAgent : public Component {
   KW_COMPONENT(NavMeshAgent, Component)
  public:

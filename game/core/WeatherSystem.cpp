@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 
 namespace {
@@ -260,10 +261,20 @@ SkyState WeatherSystem::ComputeSky(double timeOfDay, int forecastCode, bool dayS
   return s;
 }
 
-void WeatherSystem::ApplyToRenderer() const {
+void WeatherSystem::ApplyToRenderer() {
   // The renderer's picture settings for sun, sky, fog and shadows are written here, and only here;
   // the shadow distance and the outline switch belong to the graphics options.
   const SkyState s = ComputeSky(m_time, ForecastCode, DayShadows);
+  if (!SunLight && !m_lookedForSun) {
+    SunLight = GetObject().GetWorld().FindComponent<eng::DirectionalLight>();
+    m_lookedForSun = true;
+  }
+  // A sun light writes its own direction and colour when it is drawn, so it is turned to the sun.
+  if (eng::DirectionalLight* light = SunLight.Get()) {
+    light->GetTransform().SetRotation(eng::math::LookRotation(s.sunDirection));
+    light->color = s.sunColor;
+    light->intensity = s.sunIntensity;
+  }
   using R = eng::RenderSettings;
   R::sunDirection = s.sunDirection;
   R::sunColor = s.sunColor;
@@ -298,6 +309,7 @@ KW_REGISTER_COMPONENT(WeatherSystem, "WeatherSystem") {
   t.Field("WeatherName", &WeatherSystem::WeatherName);
   t.Field("Temperature", &WeatherSystem::Temperature);
   t.Field("DayShadows", &WeatherSystem::DayShadows);
+  t.Field("SunLight", &WeatherSystem::SunLight);
   t.Operation("SetForecastCode", &WeatherSystem::SetForecastCode);
   t.Operation("SetTimeOfDay", &WeatherSystem::SetTimeOfDay);
 }

@@ -8,7 +8,7 @@
 #include "engine/core/Reflect.h"
 
 namespace eng {
-class World;
+class DirectionalLight;
 }
 
 /// What the renderer is given for the present time and weather.
@@ -60,6 +60,9 @@ class WeatherSystem : public eng::Component {
   std::string WeatherName = "Clear";  ///< follows ForecastCode
   float Temperature = 22;          ///< degrees Celsius
   bool DayShadows = true;          ///< the sun casts shadows by day
+  /// The scene's sun light, turned and coloured to the time of day; the first directional light of
+  /// the scene when not set.
+  eng::Ref<eng::DirectionalLight> SunLight;
 
   void OnCreate() override;
   void OnFrame() override;
@@ -95,7 +98,7 @@ class WeatherSystem : public eng::Component {
  private:
   void Derive();
   void NextDay();
-  void ApplyToRenderer() const;
+  void ApplyToRenderer();
   void SyncWeatherName();
 
   double m_time = 1.0 / 3.0;  ///< the clock itself; TimeOfDay is its published float
@@ -103,4 +106,5 @@ class WeatherSystem : public eng::Component {
   int m_publishedCode = 8;
   std::string m_publishedName = "Clear";
   unsigned m_jumps = 0;
+  bool m_lookedForSun = false;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "game/core/WeatherSystem.h"
 
@@ -230,5 +231,22 @@ TEST_F(Clock, each_frame_gives_the_renderer_the_sun_sky_and_fog_of_the_moment) {
   EXPECT_FALSE(eng::RenderSettings::shadows);
   EXPECT_FLOAT_EQ(eng::RenderSettings::sunIntensity, 0);
   EXPECT_LT(eng::RenderSettings::skyTopColor.b, 0.1f) << "a night sky";
+  eng::RenderSettings::Reset();
+}
+
+TEST_F(Clock, the_scene_s_sun_light_is_turned_to_the_sun) {
+  eng::RenderSettings::Reset();
+  auto& sun = world.CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles({50, 30, 0});
+  auto& light = sun.AddComponent<eng::DirectionalLight>();
+  w->SetClock(9, 0);
+  world.Step(1.0 / 60);
+  SkyState s = WeatherSystem::ComputeSky(w->TimeOfDay, w->ForecastCode, true);
+  eng::Vec3 expected = eng::math::Normalized(s.sunDirection);
+  EXPECT_EQ(w->SunLight.Get(), &light) << "found without being named";
+  EXPECT_NEAR(glm::dot(sun.GetTransform().Forward(), expected), 1.0f, 1e-4f);
+  // The light writes the renderer's sun last in the frame; it must agree with the clock.
+  EXPECT_NEAR(glm::dot(eng::math::Normalized(eng::RenderSettings::sunDirection), expected), 1.0f, 1e-4f);
+  EXPECT_NEAR(eng::RenderSettings::sunIntensity, s.sunIntensity, 1e-4f);
   eng::RenderSettings::Reset();
 }
