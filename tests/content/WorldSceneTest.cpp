@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/data/SceneFiles.h"
 #include "game/core/StudentMgr.h"
 #include "game/core/VariableMgr.h"
@@ -37,6 +38,16 @@ struct WorldSceneTest : ::testing::Test {
     }
     return nullptr;
   }
+  // Steps one frame at a time until the roster NPC of this index exists, so its placement is read
+  // before its daily routine starts moving it.
+  template <class T>
+  T* RunUntilMade(int index, double limitSeconds = 6) {
+    for (int i = 0; i < static_cast<int>(limitSeconds * 60); ++i) {
+      if (T* t = Npc<T>(index)) return t;
+      world.Step(1.0 / 60);
+    }
+    return Npc<T>(index);
+  }
   eng::World world;
 };
 
@@ -44,23 +55,23 @@ TEST_F(WorldSceneTest, a_free_play_start_fills_the_school_within_seconds) {
   std::string err;
   ASSERT_TRUE(world.LoadScene("world", &err)) << err;
   for (const auto& l : eng::Log::Lines()) EXPECT_NE(l.level, eng::LogLevel::Error) << l.text;
-  Run(6);
-  EXPECT_EQ(world.FindComponents<GirlAI>().size(), 96u);
-  EXPECT_EQ(world.FindComponents<SenseiAI>().size(), 11u);
-  for (int i = 0; i < 107; ++i) EXPECT_TRUE(VariableMgr::StudentCreateFlag[i]) << i;
+  // The others start in their seats with the bag in their hands (item 1).
+  GirlAI* s7 = RunUntilMade<GirlAI>(7);
+  ASSERT_NE(s7, nullptr);
+  EXPECT_LT(eng::math::Distance(s7->GetTransform().Position(), s7->SeatPos), 0.1f);
+  EXPECT_EQ(s7->GetWeaponNo(), 1);
+  EXPECT_TRUE(s7->HomeObj);
   // Every fifth student stands in the files in front of the school; roster index 25 at x -52, z 16.4.
-  GirlAI* s25 = Npc<GirlAI>(25);
+  GirlAI* s25 = RunUntilMade<GirlAI>(25);
   ASSERT_NE(s25, nullptr);
   eng::Vec3 p = s25->GetTransform().Position();
   EXPECT_NEAR(p.x, -52, 0.05);
   EXPECT_NEAR(p.z, 16.4, 0.05);
   EXPECT_NEAR(s25->GetTransform().EulerAngles().y, 180, 0.5);
-  // The others start in their seats with the bag in their hands (item 1).
-  GirlAI* s7 = Npc<GirlAI>(7);
-  ASSERT_NE(s7, nullptr);
-  EXPECT_LT(eng::math::Distance(s7->GetTransform().Position(), s7->SeatPos), 0.1f);
-  EXPECT_EQ(s7->GetWeaponNo(), 1);
-  EXPECT_TRUE(s7->HomeObj);
+  Run(6);
+  EXPECT_EQ(world.FindComponents<GirlAI>().size(), 96u);
+  EXPECT_EQ(world.FindComponents<SenseiAI>().size(), 11u);
+  for (int i = 0; i < 107; ++i) EXPECT_TRUE(VariableMgr::StudentCreateFlag[i]) << i;
 }
 
 TEST_F(WorldSceneTest, story_play_restores_undisposed_bodies_and_skips_disposed_ones) {
@@ -80,6 +91,9 @@ TEST_F(WorldSceneTest, story_play_restores_undisposed_bodies_and_skips_disposed_
   }
   std::string err;
   ASSERT_TRUE(world.LoadScene("world", &err)) << err;
+  GirlAI* s5 = RunUntilMade<GirlAI>(5);
+  ASSERT_NE(s5, nullptr);
+  EXPECT_NEAR(s5->GetTransform().Position().x, -15, 0.05) << "story play places NPCs at their saved places";
   Run(6);
   EXPECT_EQ(Npc<GirlAI>(3), nullptr);
   EXPECT_EQ(Npc<GirlAI>(4), nullptr) << "a killed student comes back only as its body";
@@ -90,9 +104,6 @@ TEST_F(WorldSceneTest, story_play_restores_undisposed_bodies_and_skips_disposed_
   EXPECT_EQ(HumanAI::DeadCount, 2);
   EXPECT_FALSE(VariableMgr::StudentCreateFlag[3]);
   EXPECT_TRUE(VariableMgr::StudentCreateFlag[4]) << "a killed NPC keeps its flag and is not made again";
-  GirlAI* s5 = Npc<GirlAI>(5);
-  ASSERT_NE(s5, nullptr);
-  EXPECT_NEAR(s5->GetTransform().Position().x, -15, 0.05) << "story play places NPCs at their saved places";
 }
 
 TEST_F(WorldSceneTest, npcs_who_went_home_come_back_one_a_second_at_their_entrance) {
@@ -100,13 +111,11 @@ TEST_F(WorldSceneTest, npcs_who_went_home_come_back_one_a_second_at_their_entran
   SaveManager::Init();  // a new story day: everyone is at home
   std::string err;
   ASSERT_TRUE(world.LoadScene("world", &err)) << err;
-  Run(3.5);
-  auto students = world.FindComponents<GirlAI>();
-  EXPECT_EQ(students.size(), 3u) << "one a second";
-  ASSERT_FALSE(students.empty());
-  GirlAI* first = Npc<GirlAI>(0);
+  GirlAI* first = RunUntilMade<GirlAI>(0, 2);
   ASSERT_NE(first, nullptr);
   EXPECT_LT(eng::math::Distance(first->GetTransform().Position(), first->HomeObj->GetTransform().Position()), 0.1f);
+  while (eng::Time::TimeSinceSceneLoad() < 3.5) world.Step(1.0 / 60);
+  EXPECT_EQ(world.FindComponents<GirlAI>().size(), 3u) << "one a second";
   EXPECT_FALSE(SaveManager::m_data->bStudentHomeFlag[0]) << "back at school";
 }
 
