@@ -8,6 +8,9 @@
 //   tennis courts x 45..75, z -70..-30; garden x 45..75, z 0..30; gate on the south edge, z -78
 #include "tools/worldgen/School.h"
 
+#include "tools/worldgen/Player.h"
+#include "tools/worldgen/Props.h"
+
 #include <functional>
 #include <string>
 
@@ -265,16 +268,10 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     objects.push_back(o);
   }
 
-  // The player stands inside the gate; a camera overlooks the school and the sun lights it.
-  Json player = Object("Player", {0, 0, -70});
-  player["tag"] = "Player";
-  AddComponent(player, {{"type", "TPSPlayer"}});
-  objects.push_back(player);
-  Json camera = Object("Main Camera", {-20, 60, -110});
-  camera["tag"] = "MainCamera";
-  camera["rotation"] = Json::array({35, 0, 0});
-  AddComponent(camera, {{"type", "Camera"}, {"fieldOfView", 55}, {"farClip", 500}});
-  objects.push_back(camera);
+  // The player stands inside the gate, its camera behind it; the props it can use lie about.
+  objects.push_back(MakePlayer());
+  objects.push_back(MakeCamera());
+  AddProps(objects);
   Json sun = Object("Sun");
   sun["rotation"] = Json::array({50, 30, 0});
   AddComponent(sun, {{"type", "DirectionalLight"}, {"color", Json::array({1, 0.96, 0.88})}, {"intensity", 1.0}});
