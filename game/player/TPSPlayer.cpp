@@ -1,17 +1,917 @@
-// Registration of TPSPlayer and its readable state.
+// The player controller.
 #include "game/player/TPSPlayer.h"
 
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneFiles.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/OnScreenControls.h"
+#include "game/appearance/EditorSwitches.h"
+#include "game/appearance/FaceTextureChange.h"
+#include "game/appearance/PlayerBoneHead.h"
+#include "game/appearance/PlayerModel.h"
+#include "game/audio/BgmManager.h"
+#include "game/core/FindDeep.h"
+#include "game/core/GameMgr.h"
+#include "game/core/Global.h"
+#include "game/core/PositionMgr.h"
+#include "game/core/VariableMgr.h"
+#include "game/player/Incinerator.h"
+#include "game/player/PickPoint.h"
+#include "game/player/PlayerBike.h"
+#include "game/player/PlayerTalk.h"
+#include "game/player/PlayerWeapon.h"
+#include "game/player/PoliceCar.h"
+#include "game/player/TalkUI.h"
+#include "game/player/ragdoll.h"
+#include "game/save/SaveData.h"
+
+using eng::AvatarIKGoal;
+using eng::Vec3;
+
 KW_REGISTER_COMPONENT(TPSPlayer, "TPSPlayer") {
+  t.Field("LookCollider", &TPSPlayer::LookCollider);
+  t.Field("m_JoyStickL", &TPSPlayer::m_JoyStickL);
+  t.Field("ShareButton", &TPSPlayer::ShareButton);
+  t.Field("talkui", &TPSPlayer::talkui);
+  t.Field("m_PlayerModel", &TPSPlayer::m_PlayerModel);
+  t.Field("EffectPoint", &TPSPlayer::EffectPoint);
+  t.Field("BloodCollision", &TPSPlayer::BloodCollision);
+  t.Field("ShovelCollision", &TPSPlayer::ShovelCollision);
+  t.Field("incinerator", &TPSPlayer::incinerator);
+  t.Field("WeaponData", &TPSPlayer::WeaponData);
+  t.Field("playerTalk", &TPSPlayer::playerTalk);
+  t.Field("NoPickCount", &TPSPlayer::NoPickCount);
+  t.Field("DropWeponList", &TPSPlayer::DropWeponList);
   t.Field("WeponNo", &TPSPlayer::WeponNo);
+  t.Field("bInfiniteJump", &TPSPlayer::bInfiniteJump);
+  t.Field("bSuperJump", &TPSPlayer::bSuperJump);
+  t.Field("bDashF", &TPSPlayer::bDashF);
+  t.Field("g_speed", &TPSPlayer::g_speed);
+  t.Field("PushPointPos", &TPSPlayer::PushPointPos);
+  t.Field("bNageruF", &TPSPlayer::bNageruF);
+  t.Field("ik", &TPSPlayer::ik);
+  t.Field("pickpont", &TPSPlayer::pickpont);
+  t.Field("ChengeWepon", &TPSPlayer::ChengeWepon);
+  t.Field("rotateSpeed", &TPSPlayer::rotateSpeed);
+  t.Field("bGround", &TPSPlayer::bGround);
+  t.Field("m_velocity", &TPSPlayer::m_velocity);
+  t.Field("anim", &TPSPlayer::anim);
+  t.Property<std::string>(
+      "animstate", [](const TPSPlayer& p) { return p.animstate.fullName; }, [](TPSPlayer&, const std::string&) {});
+  t.Field("cameraObject", &TPSPlayer::cameraObject);
+  t.Field("camground", &TPSPlayer::camground);
+  t.Field("m_col", &TPSPlayer::m_col);
+  t.Field("m_rigidbody", &TPSPlayer::m_rigidbody);
+  t.Field("IsGamePad", &TPSPlayer::IsGamePad);
   t.Field("bDeadFlag", &TPSPlayer::bDeadFlag);
+  t.Field("IsGamePadBuf", &TPSPlayer::IsGamePadBuf);
+  t.Field("AttackFlag", &TPSPlayer::AttackFlag);
+  t.Field("m_MutekiCount", &TPSPlayer::m_MutekiCount);
+  t.Field("StateWalk", &TPSPlayer::StateWalk);
+  t.Field("m_jump", &TPSPlayer::m_jump);
+  t.Field("m_gravity", &TPSPlayer::m_gravity);
+  t.Field("bVehicleF", &TPSPlayer::bVehicleF);
   t.Field("bPoolF", &TPSPlayer::bPoolF);
+  t.Field("bSitF", &TPSPlayer::bSitF);
+  t.Field("bBedF", &TPSPlayer::bBedF);
+  t.Field("DokidokiF", &TPSPlayer::DokidokiF);
+  t.Field("PickFlag", &TPSPlayer::PickFlag);
+  t.Field("DressChangeF", &TPSPlayer::DressChangeF);
+  t.Field("HairChangeF", &TPSPlayer::HairChangeF);
+  t.Field("IncineratorF", &TPSPlayer::IncineratorF);
+  t.Field("VendingMachineF", &TPSPlayer::VendingMachineF);
+  t.Field("CashRegisterF", &TPSPlayer::CashRegisterF);
   t.Field("bTalkF", &TPSPlayer::bTalkF);
+  t.Field("m_bDash", &TPSPlayer::m_bDash);
+  t.Field("bCameraFlag", &TPSPlayer::bCameraFlag);
   t.Field("bBloodF", &TPSPlayer::bBloodF);
+  t.Field("m_bBigMode", &TPSPlayer::m_bBigMode);
   t.Field("bGrabWeaponFlag", &TPSPlayer::bGrabWeaponFlag);
+  t.Field("WeponThrowNo", &TPSPlayer::WeponThrowNo);
+  t.Field("LocationNo", &TPSPlayer::LocationNo);
+  t.Field("CollisionLayerMask", &TPSPlayer::CollisionLayerMask);
   t.Field("PositionHead", &TPSPlayer::PositionHead);
+  t.Field("RightHand_IK", &TPSPlayer::RightHand_IK);
+  t.Field("LeftHand_IK", &TPSPlayer::LeftHand_IK);
+  t.Field("PositionSit", &TPSPlayer::PositionSit);
+  t.Field("PositionBed", &TPSPlayer::PositionBed);
+  t.Field("ShitaiTrans", &TPSPlayer::ShitaiTrans);
+  t.Field("ShitaiLookF", &TPSPlayer::ShitaiLookF);
+  t.Field("VendingMachineObj", &TPSPlayer::VendingMachineObj);
+  t.Field("CashRegisterObj", &TPSPlayer::CashRegisterObj);
+  t.Field("VehicleObj", &TPSPlayer::VehicleObj);
+  t.Field("CollisionNo", &TPSPlayer::CollisionNo);
+  t.Field("DrinkNo", &TPSPlayer::DrinkNo);
+  t.Field("GiftNo", &TPSPlayer::GiftNo);
+  t.Field("car", &TPSPlayer::car);
+  t.Field("rightHandObj", &TPSPlayer::rightHandObj);
+  t.Field("leftHandObj", &TPSPlayer::leftHandObj);
+  t.Field("rightFootObj", &TPSPlayer::rightFootObj);
+  t.Field("leftFootObj", &TPSPlayer::leftFootObj);
+
+  t.Operation("SetInfiniteJump", &TPSPlayer::SetInfiniteJump);
+  t.Operation("SetSuperJump", &TPSPlayer::SetSuperJump);
+  t.Operation("SetOutLine", &TPSPlayer::SetOutLine);
+  t.Operation("SwitchRender", &TPSPlayer::SwitchRender);
+  t.Operation("SwitchFootStep", &TPSPlayer::SwitchFootStep);
+  t.Operation("CollisionChange", &TPSPlayer::CollisionChange);
+  t.Operation("SetIK", &TPSPlayer::SetIK);
+  t.Operation("GrabIKPosition", &TPSPlayer::GrabIKPosition);
+  t.Operation("RefreshComponent", &TPSPlayer::RefreshComponent);
+  t.Operation("GetOffCar", &TPSPlayer::GetOffCar);
+  t.Operation("Warp", &TPSPlayer::Warp);
+  t.Operation("SetPosition", [](TPSPlayer& p, const eng::Json& j) {
+    Vec3 v{0, 0, 0};
+    if (!eng::FieldTraits<Vec3>::Set(v, j, nullptr).empty()) {
+      eng::Log::Error("TPSPlayer.SetPosition: expected [x, y, z], got " + j.dump());
+      return;
+    }
+    p.SetPosition(v);
+  });
+  t.Operation("OnDead", &TPSPlayer::OnDead);
+  t.Operation("OnRevive", &TPSPlayer::OnRevive);
+  t.Operation("OnJump_A", &TPSPlayer::OnJump_A);
+  t.Operation("PlaySe", &TPSPlayer::PlaySe);
+  t.Operation("OnPush", &TPSPlayer::OnPush);
+  t.Operation("OnRelease", &TPSPlayer::OnRelease);
+  t.Operation("SetWepon", &TPSPlayer::SetWepon);
+  t.Operation("SetWeponThrow", &TPSPlayer::SetWeponThrow);
+}
+
+namespace {
+
+// hook: the input hub's static axes and held flags (Pad::m_InputX, m_InputY, m_RotationX,
+// m_RotationY, bPressY). Until it exists the controller reads these, which tests also drive.
+struct PadState {
+  float m_InputX = 0, m_InputY = 0, m_RotationX = 0, m_RotationY = 0;
+  bool bPressY = false;
+};
+PadState g_pad;
+
+bool FemaleCrawlCostume() { return SaveData::GenderNo == 0 && SaveData::CostumeNo_Female == TPSPlayer::kCrawlCostume; }
+
+/// Linear interpolation of rotations along the shorter way, renormalised.
+eng::Quat NLerp(const eng::Quat& a, eng::Quat b, float t) {
+  t = eng::math::Clamp01(t);
+  if (glm::dot(a, b) < 0) b = -b;
+  eng::Quat q{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+  return glm::normalize(q);
+}
+
+}  // namespace
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void TPSPlayer::OnCreate() {
+  if (!m_PlayerModel) m_PlayerModel = GetObject().GetComponentInChildren<PlayerModel>(true);
+  if (PlayerModel* model = m_PlayerModel.Get()) {
+    int gender = SaveData::GenderNo;
+    model->Create(&GetObject(), gender, gender == 1 ? SaveData::CostumeNo_Male : SaveData::CostumeNo_Female);
+    if (eng::Transform* head = model->GetHeadTransform()) PositionHead = &head->GetObject();
+  }
+  // 15 is the NPC layer: the player can stand on people.
+  CollisionLayerMask = VariableMgr::MaskOf({13, 17, 20, 23, 15});
+}
+
+void TPSPlayer::OnStart() {
+  m_col = GetObject().GetComponent<eng::CapsuleCollider>();
+  m_rigidbody = GetObject().GetComponent<eng::Rigidbody>();
+  RefreshComponent();
+  bGround = true;
+  cameraObject = GetObject().GetWorld().FindWithTag("MainCamera");
+  // hook: obj_pad = the input hub on this object.
+  if (SaveData::WeponNo != 0) {
+    // The item held when the last scene was left is equipped by the pick-up animation's end event.
+    if (PickPoint* p = pickpont.Get()) p->SetPickUpNo(SaveData::WeponNo);
+    if (eng::Animator* a = anim.Get()) a->SetBool("bPickUp", true);
+  }
+  // hook: the follow camera on the "MainCamera" object is told ForceFollowBehind().
+  SetOutLine(EditorSwitches::bOutline);
+}
+
+void TPSPlayer::OnFrame() { FrameStep(eng::Time::DeltaTime()); }
+
+void TPSPlayer::OnPhysicsStep() { PhysicsStep(eng::Time::FixedDeltaTime()); }
+
+void TPSPlayer::FrameStep(float dt) {
+  eng::Animator* a = anim.Get();
+  if (!a) {
+    RefreshComponent();
+    return;
+  }
+  animstate = a->GetCurrentStateInfo(0);
+  float speed = GetAccNo_Megane() == 1 ? 2.0f : 1.0f;
+  if (a->speed != speed) a->speed = speed;
+  if (bDeadFlag) {
+    ClearPadAxes();
+    return;
+  }
+  // A grab that caught nothing within half a second gives up.
+  PickPoint* probe = pickpont.Get();
+  if (PickFlag) {
+    if (!probe || !probe->IsPush()) {
+      NoPickCount += dt;
+      if (NoPickCount > 0.5f) OnRelease();
+    }
+  } else {
+    NoPickCount = 0;
+  }
+  switch (WeponThrowNo) {
+    case 1:
+      VolleyBall();
+      break;
+    case 2:
+      BasketBall();
+      break;
+    case 3:
+      SoccerBall();
+      break;
+    default:
+      break;
+  }
+  WeponThrowNo = 0;
+  // hook: a held body (DollObj at the held object's root) is told OnPick() each frame.
+  if (PlayerWeapon* w = WeaponData.Get()) {
+    if (eng::SceneObject* push = w->PushPoint.Get()) {
+      eng::SceneObject* hand = w->RightHandObj.Get();
+      if (bNageruF && hand) {
+        push->GetTransform().SetPosition(hand->GetTransform().Position());
+      } else {
+        push->GetTransform().SetLocalPosition(PushPointPos);
+      }
+    }
+  }
+  // hook: the input hub's control reading (ReadControls) runs here, after the dead check.
+}
+
+void TPSPlayer::PhysicsStep(float dt) {
+  eng::Animator* a = anim.Get();
+  if (!a) {
+    RefreshComponent();
+    return;
+  }
+  if (IsCar()) {
+    a->SetFloat("speed", 0);
+    // hook: the follow camera's bAutoFollow = the Y control held (g_pad.bPressY).
+    return;
+  }
+  if (m_MutekiCount > 0) m_MutekiCount -= dt;
+  if (bCameraFlag) StudentLook();
+  if (bDeadFlag) {
+    ClearPadAxes();
+    if (TalkUI* ui = talkui.Get(); ui && ui->IsActive()) ui->OffDispUI();
+    return;
+  }
+  if (eng::Rigidbody* rb = m_rigidbody.Get()) {
+    rb->SetVelocity({0, 0, 0});
+    rb->SetAngularVelocity({0, 0, 0});
+  }
+  eng::Transform& tr = GetTransform();
+
+  float jump = m_jump > 0 ? m_jump - 0.3f * dt : 0;
+  if (jump < 0) jump = 0;
+  m_jump = jump;
+  float g = m_gravity;
+  if (!bPoolF) g += 0.15f * dt;
+  m_gravity = g;
+
+  Vec3 pos = tr.Position();
+  float groundY = 0;
+  if (GroundRay(pos + Vec3{0, 1.1f, 0}, 1.2f, groundY)) {
+    pos.y = groundY;
+    m_gravity = 0;
+    bGround = true;
+  } else {
+    bGround = false;
+  }
+  // On the ground this sinks the body by one step of gravity; the snap below lifts it back.
+  pos.y += jump - g;
+  tr.SetPosition(pos);
+
+  eng::Vec2 input{g_pad.m_InputX, g_pad.m_InputY};
+  m_velocity = {input.x, 0, input.y};
+  float d = glm::length(input);
+  if (g_pad.bPressY && bGround && !PickFlag && d > 0.5f && WeponNo == 0) {
+    input *= 0.5f / d;
+    d = 0.5f;
+  }
+  float e = d;
+  if (WeponNo == kItemOverhead) e *= 0.4f;
+  a->SetFloat("speed", e);
+
+  int posture = 0;
+  if (animstate.IsName("Base Layer.crouch")) {
+    if (FemaleCrawlCostume()) {
+      e *= 1.5f;
+      posture = 2;
+    } else {
+      e *= 0.4f;
+      posture = 1;
+    }
+  }
+
+  a->SetBool("ground", bGround);
+  if (e > 0.1f) {
+    // Walking off a seat or a bed stands the player up.
+    if (a->GetBool("bSit")) {
+      a->SetBool("bSit", false);
+      StateWalk = 0;
+    }
+    if (a->GetBool("bBed")) {
+      a->SetBool("bBed", false);
+      StateWalk = 0;
+    }
+  }
+
+  camground = cameraObject;
+  eng::Quat basis = eng::math::Identity;
+  if (eng::SceneObject* cam = camground.Get()) {
+    Vec3 euler = cam->GetTransform().EulerAngles();
+    // Only the camera's yaw and roll steer: looking down does not slow the walk.
+    basis = eng::math::Euler(0, euler.y, euler.z);
+  }
+  Vec3 vec = (basis * eng::math::Forward) * input.y + (basis * eng::math::Right) * input.x;
+
+  float l = 6;
+  PickPoint* probe = pickpont.Get();
+  if (probe && probe->IsPush()) {
+    posture = 2;
+    l = 5;
+  }
+  if (WeponNo == kItemBicycle || GetAccNo_Megane() == 1 || m_bBigMode) l = bDashF ? 16.0f : 10.0f;
+  CollisionChange(posture);
+  g_speed = e * (StateWalk == 2 ? 0.0f : l);
+
+  // vec already has the input's length d, so the planar speed is d * e * l: it grows with the
+  // square of the deflection (6 at full, 1.5 at half).
+  if (glm::length(vec) > 0.1f) {
+    vec.x *= g_speed;
+    vec.z *= g_speed;
+    vec.y = 0;
+    tr.SetPosition(tr.Position() + vec * dt);
+  }
+
+  if (bTalkF || animstate.IsName("Base Layer.GiftMain")) {
+    PlayerTalk* talk = playerTalk.Get();
+    eng::SceneObject* partner = talk ? talk->TalkGirlObj.Get() : nullptr;
+    if (partner) {
+      Vec3 to = partner->GetTransform().Position() - tr.Position();
+      to.y = 0;
+      vec = eng::math::Normalized(to);
+      a->SetFloat("speed", 0);
+    } else {
+      if (TalkUI* ui = talkui.Get(); ui && ui->IsActive()) ui->OffDispUI();
+      bTalkF = false;
+    }
+  }
+
+  TPSPlayer* self = VariableMgr::PlayerScript.Get();
+  if ((self ? self->WeponNo : WeponNo) == kItemGun) {
+    float camYaw = 0;
+    if (eng::SceneObject* cam = cameraObject.Get()) camYaw = cam->GetTransform().LocalEulerAngles().y;
+    float angle = std::atan2(vec.z, vec.x) * 57.29578f + camYaw - 90;
+    a->SetFloat("angle", Common::Global::WrapAngle(angle));
+  } else if (glm::length(vec) > 0.1f) {
+    tr.SetRotation(NLerp(tr.Rotation(), eng::math::LookRotation(vec, eng::math::Up), rotateSpeed * dt));
+  }
+
+  if (bGround && m_jump <= 0) {
+    Vec3 p = tr.Position();
+    if (GroundRay(p + Vec3{0, 1.0f, 0}, 1.4f, groundY)) {
+      p.y = groundY;
+      tr.SetPosition(p);
+    }
+  }
+  if (tr.Position().y < kFallOutHeight) {
+    m_gravity = 0;
+    tr.SetPosition(kFallOutPosition);
+  }
+}
+
+bool TPSPlayer::GroundRay(const Vec3& from, float length, float& y) const {
+  eng::RaycastHit hit;
+  if (!eng::Physics::Raycast(from, eng::math::Down, hit, length, CollisionLayerMask)) return false;
+  y = hit.point.y;
+  return true;
+}
+
+// --- queries -----------------------------------------------------------------------------------
+
+bool TPSPlayer::IsCar() const { return GetTransform().Parent() != nullptr; }
+
+bool TPSPlayer::IsGrabHuman() const {
+  const PickPoint* p = pickpont.Get();
+  return p && p->IsPush();
 }
 
 eng::Vec3 TPSPlayer::GetHeadPosition() const {
   if (const eng::SceneObject* head = PositionHead.Get()) return head->GetTransform().Position();
   return GetTransform().Position() + eng::Vec3{0, 1.5f, 0};
+}
+
+PlayerModel* TPSPlayer::GetPlayerModel() const { return m_PlayerModel.Get(); }
+
+int TPSPlayer::GetAccNo_Megane() {
+  return SaveData::GenderNo == 1 ? SaveData::MeganeNo_Male : SaveData::MeganeNo_Female;
+}
+int TPSPlayer::GetAccNo_Hat() { return SaveData::GenderNo == 1 ? SaveData::HatNo_Male : SaveData::HatNo_Female; }
+int TPSPlayer::GetAccNo_Body() { return SaveData::GenderNo == 1 ? SaveData::BodyNo_Male : SaveData::BodyNo_Female; }
+
+// --- commands ----------------------------------------------------------------------------------
+
+void TPSPlayer::SetOutLine(bool f) {
+  if (FaceTextureChange* face = GetObject().GetComponentInChildren<FaceTextureChange>()) face->SetOutLine(f);
+}
+
+void TPSPlayer::SwitchRender(bool f) {
+  if (PlayerWeapon* w = WeaponData.Get()) {
+    for (auto& r : w->ModelRender) {
+      if (eng::MeshRenderer* m = r.Get()) m->SetEnabled(f);
+    }
+  }
+  if (PlayerBoneHead* head = GetObject().GetComponentInChildren<PlayerBoneHead>()) head->DispSwitch(f);
+}
+
+bool TPSPlayer::SwitchFootStep(bool f) {
+  if (eng::SceneObject* r = rightFootObj.Get()) r->SetActive(f);
+  if (eng::SceneObject* l = leftFootObj.Get()) l->SetActive(f);
+  return true;
+}
+
+void TPSPlayer::CollisionChange(int no) {
+  if (no == CollisionNo) return;
+  eng::CapsuleCollider* c = m_col.Get();
+  if (c) {
+    switch (no) {
+      case 0:
+        c->center = {0, 1, 0};
+        c->height = 1.4f;
+        break;
+      case 1:
+        c->center = {0, 0.7f, 0};
+        c->height = 0.5f;
+        break;
+      case 2:
+        c->center = {0, 1.2f, 0};
+        c->height = 0.8f;
+        break;
+      default:
+        break;
+    }
+    if (eng::CapsuleCollider* look = LookCollider.Get()) {
+      look->center = c->center;
+      look->height = c->height;
+      look->radius = c->radius;
+    }
+  }
+  CollisionNo = no;
+}
+
+void TPSPlayer::SetHandWeights(float pos, float rot) {
+  eng::Animator* k = ik.Get();
+  if (!k) return;
+  for (AvatarIKGoal g : {AvatarIKGoal::RightHand, AvatarIKGoal::LeftHand}) {
+    k->SetIKPositionWeight(g, pos);
+    k->SetIKRotationWeight(g, rot);
+  }
+}
+
+void TPSPlayer::SetAllIKWeights(float w) {
+  eng::Animator* k = ik.Get();
+  if (!k) return;
+  for (AvatarIKGoal g :
+       {AvatarIKGoal::RightHand, AvatarIKGoal::LeftHand, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftFoot}) {
+    k->SetIKPositionWeight(g, w);
+    k->SetIKRotationWeight(g, w);
+  }
+}
+
+void TPSPlayer::SetIK() {
+  eng::Animator* k = ik.Get();
+  if (!k) return;
+  k->SetIKTarget(AvatarIKGoal::RightHand, RightHand_IK.Get());
+  k->SetIKTarget(AvatarIKGoal::LeftHand, LeftHand_IK.Get());
+  SetAllIKWeights(0);
+  if (IsGrabHuman()) GrabIKPosition();
+
+  auto place = [](const eng::Ref<eng::SceneObject>& target, const Vec3& pos, const Vec3& euler) {
+    if (eng::SceneObject* t = target.Get()) {
+      t->GetTransform().SetLocalPosition(pos);
+      t->GetTransform().SetLocalEulerAngles(euler);
+    }
+  };
+  if (WeponNo == kItemOverhead) {
+    SetHandWeights(1, 1);
+    place(RightHand_IK, {0.3f, 4.5f, 0}, {-90, 0, -90});
+    place(LeftHand_IK, {-0.3f, 4.5f, 0}, {-90, 0, 90});
+  } else if (WeponNo == kItemGun) {
+    SetHandWeights(1, 0.8f);
+    if (SaveData::GenderNo == 1) {
+      place(RightHand_IK, {0.5f, 5.61f, 0}, {-90, 0, -90});
+      place(LeftHand_IK, {0.09f, 5.09f, -0.27f}, {-90, 0, 90});
+    } else {
+      place(RightHand_IK, {0.22f, 4.67f, 0}, {-90, 0, -90});
+      place(LeftHand_IK, {-0.139f, 4.41f, 0.058f}, {-90, 0, 90});
+    }
+    SetCameraIndex(6);
+    SetCameraFollow(true);
+  } else if (WeponNo == kItemBicycle) {
+    k->SetIKPositionWeight(AvatarIKGoal::RightFoot, 1);
+    k->SetIKPositionWeight(AvatarIKGoal::LeftFoot, 1);
+    if (PlayerBike* bike = GetObject().GetComponentInChildren<PlayerBike>()) {
+      k->SetIKTarget(AvatarIKGoal::LeftFoot, bike->PedalL.Get());
+      k->SetIKTarget(AvatarIKGoal::RightFoot, bike->PedalR.Get());
+    }
+  }
+}
+
+void TPSPlayer::GrabIKPosition() {
+  eng::Animator* k = ik.Get();
+  if (!k) return;
+  k->SetIKTarget(AvatarIKGoal::RightHand, RightHand_IK.Get());
+  k->SetIKTarget(AvatarIKGoal::LeftHand, LeftHand_IK.Get());
+  SetHandWeights(1, 1);
+  if (eng::SceneObject* r = RightHand_IK.Get()) {
+    r->GetTransform().SetLocalEulerAngles({0, 0, -90});
+    r->GetTransform().SetLocalPosition({0.5f, 0, 0});
+  }
+  if (eng::SceneObject* l = LeftHand_IK.Get()) {
+    l->GetTransform().SetLocalEulerAngles({0, 0, 90});
+    l->GetTransform().SetLocalPosition({-0.5f, 0, 0});
+  }
+}
+
+void TPSPlayer::RefreshComponent() {
+  if (bCameraFlag) OffShootingMode();
+  CashRegisterObj.Reset();
+  CashRegisterF = false;
+  SetCameraFollow(false);
+  VendingMachineObj.Reset();
+  VehicleObj.Reset();
+  ShitaiLookF = false;
+  g_speed = 0;
+  IncineratorF = false;
+  bDashF = false;
+  bCameraFlag = false;
+  bBloodF = false;
+  DokidokiF = false;
+  PickFlag = false;
+  bVehicleF = false;
+  bPoolF = false;
+  bSitF = false;
+  bBedF = false;
+  if (WeponNo != 0) RelaseWepon(-GetTransform().Forward());
+  OnRelease();
+  eng::Log::Info("RefreshComponent");
+
+  eng::SceneObject& self = GetObject();
+  if (PlayerModel* model = m_PlayerModel.Get()) {
+    if (eng::Transform* head = model->GetHeadTransform()) PositionHead = &head->GetObject();
+  }
+  anim = self.GetComponentInChildren<eng::Animator>();
+  // The animator solves the limbs after the pose: its effectors are the full-body IK.
+  ik = anim;
+  if (eng::Animator* k = ik.Get()) {
+    RightHand_IK = k->GetIKTarget(AvatarIKGoal::RightHand);
+    LeftHand_IK = k->GetIKTarget(AvatarIKGoal::LeftHand);
+  }
+  WeaponData = self.GetComponentInChildren<PlayerWeapon>();
+  if (PlayerWeapon* w = WeaponData.Get()) {
+    if (eng::SceneObject* push = w->PushPoint.Get()) PushPointPos = push->GetTransform().LocalPosition();
+    // A rebuilt model has new renderers; the list follows the model the scene could not name.
+    std::erase_if(w->ModelRender, [](const eng::Ref<eng::MeshRenderer>& r) { return !r; });
+    if (w->ModelRender.empty()) {
+      PlayerModel* model = m_PlayerModel.Get();
+      if (eng::SceneObject* body = model ? model->model.Get() : nullptr) {
+        for (eng::MeshRenderer* m : body->GetComponentsInChildren<eng::MeshRenderer>(true)) {
+          w->ModelRender.emplace_back(m);
+        }
+      }
+    }
+  }
+  pickpont = self.GetComponentInChildren<PickPoint>();
+  if (eng::Animator* a = anim.Get()) animstate = a->GetCurrentStateInfo(0);
+  rightHandObj = ComponentExtensions2::FindDeep(*this, "RightHand");
+  leftHandObj = ComponentExtensions2::FindDeep(*this, "LeftHand");
+  rightFootObj = ComponentExtensions2::FindDeep(*this, "rightFoot_trigger");
+  leftFootObj = ComponentExtensions2::FindDeep(*this, "leftFoot_trigger");
+  CollisionChange(0);
+  SetIK();
+  ClearPadAxes();
+}
+
+void TPSPlayer::SetCar(eng::SceneObject* obj) {
+  if (!obj) {
+    eng::Log::Error("TPSPlayer.SetCar: no vehicle given");
+    return;
+  }
+  PoliceCar* pc = obj->GetComponent<PoliceCar>();
+  if (!pc) {
+    eng::Log::Error("TPSPlayer.SetCar: \"" + obj->Name() + "\" has no PoliceCar");
+    return;
+  }
+  SetCameraIndex(1);
+  if (eng::Rigidbody* rb = m_rigidbody.Get()) rb->isKinematic = true;
+  eng::Transform& tr = GetTransform();
+  tr.SetPositionAndRotation(obj->GetTransform().Position(), obj->GetTransform().Rotation());
+  tr.SetParent(&obj->GetTransform(), true);
+  SetAllIKWeights(1);
+  SetJoystickVertical(false);
+  car = pc;
+  if (eng::SceneObject* seat = pc->Pos.Get()) tr.SetPosition(seat->GetTransform().Position());
+  float depth = 1.0f;
+  switch (pc->No) {
+    case 0:
+      depth = 0.3f;
+      break;
+    case 1:
+      depth = 0.5f;
+      SwitchRender(false);
+      SetCameraIndex(4);
+      break;
+    case 2:
+      depth = 1.15f;
+      break;
+    case 3:
+    case 7:
+      depth = 1.1f;
+      break;
+    case 10:
+      depth = 0.4f;
+      break;
+    case 11:
+      depth = 0.8f;
+      SetJoystickVertical(true);
+      SetCameraIndex(5);
+      break;
+    default:
+      break;
+  }
+  tr.SetPosition(tr.Position() - tr.Up() * depth);
+  if (eng::Animator* k = ik.Get()) {
+    k->SetIKTarget(AvatarIKGoal::LeftFoot, pc->PedalL.Get());
+    k->SetIKTarget(AvatarIKGoal::RightFoot, pc->PedalR.Get());
+    k->SetIKTarget(AvatarIKGoal::LeftHand, pc->HandleL.Get());
+    k->SetIKTarget(AvatarIKGoal::RightHand, pc->HandleR.Get());
+  }
+  SetCameraFollow(true);
+  SwitchFootStep(false);
+  if (bCameraFlag) OffShootingMode();
+}
+
+void TPSPlayer::GetOffCar() {
+  if (WeponNo != kItemBicycle) SwitchFootStep(true);
+  eng::Transform& tr = GetTransform();
+  Vec3 ahead = tr.Position() + tr.Forward();
+  ahead.y = tr.Position().y;
+  tr.LookAt(ahead);
+  SetCameraIndex(2);
+  if (eng::Rigidbody* rb = m_rigidbody.Get()) rb->isKinematic = false;
+  tr.SetParent(nullptr, true);
+  tr.SetPosition(tr.Position() - tr.Right() * 0.4f);
+  car.Reset();
+  SetIK();
+  SetJoystickVertical(true);
+  SetCameraFollow(false);
+  SwitchRender(true);
+  if (bCameraFlag) OffShootingMode();
+  if (WeponNo == kItemGun) SetCameraFollow(true);
+}
+
+void TPSPlayer::Warp(int no) {
+  if (PickPoint* p = pickpont.Get(); p && p->IsPush()) OnRelease();
+  PositionMgr* pm = VariableMgr::posmgr.Get();
+  if (!pm) {
+    eng::Log::Error("TPSPlayer.Warp: no waypoint registry in the scene");
+    return;
+  }
+  eng::SceneObject* target = pm->WarpObj(no);
+  if (!target) return;  // the registry has logged the bad index
+  const eng::Transform& t = target->GetTransform();
+  if (IsCar()) {
+    eng::Transform& vehicle = *GetTransform().Parent();
+    vehicle.SetPositionAndRotation(t.Position() + GetTransform().Up() * 2.0f, t.Rotation());
+  } else {
+    GetTransform().SetPositionAndRotation(t.Position(), t.Rotation());
+  }
+}
+
+void TPSPlayer::SetPosition(const Vec3& pos) {
+  if (IsCar()) {
+    GetTransform().Parent()->SetPosition(pos);
+  } else {
+    GetTransform().SetPosition(pos);
+  }
+}
+
+void TPSPlayer::SetPosition(const Vec3& pos, const eng::Quat& rot) { GetTransform().SetPositionAndRotation(pos, rot); }
+
+void TPSPlayer::SwitchCapsules(bool on) {
+  for (eng::CapsuleCollider* c : GetObject().GetComponentsInChildren<eng::CapsuleCollider>(true)) c->SetEnabled(on);
+}
+
+bool TPSPlayer::OnDead() {
+  if (bDeadFlag || m_MutekiCount > 0) return false;
+  if (IsCar()) GetOffCar();
+  eng::Transform& tr = GetTransform();
+  if (WeponNo != 0) {
+    // The hit only knocks the item out of the hands.
+    RelaseWepon(tr.Up() * 10.0f - tr.Forward());
+    return false;
+  }
+  SwitchCapsules(false);
+  if (eng::Rigidbody* rb = m_rigidbody.Get()) rb->isKinematic = true;
+  if (ragdoll* copier = GetObject().GetComponent<ragdoll>()) {
+    eng::Log::Info("玩家死亡");
+    // hook: the ad subsystem's interstitial (ADManager.ShowADOnAnyWhere).
+    PlayerModel* model = m_PlayerModel.Get();
+    eng::SceneObject* body = model ? model->model.Get() : nullptr;
+    eng::Transform& root = body ? body->GetTransform() : tr;
+    copier->GenerateRemake(root, {0, 0, 0}, tr.LocalScale());
+  }
+  OnRelease();
+  if (PlayerWeapon* w = WeaponData.Get()) {
+    for (auto& r : w->ModelRender) {
+      if (eng::MeshRenderer* m = r.Get()) m->SetEnabled(false);
+    }
+  }
+  // hook: the sound-effect manager's "hit" cue and the effect spawner's OnBloodSlash at the player.
+  bDeadFlag = true;
+  if (PlayerBoneHead* head = GetObject().GetComponentInChildren<PlayerBoneHead>()) head->DispSwitch(false);
+  SwitchFootStep(false);
+  return true;
+}
+
+bool TPSPlayer::OnRevive() {
+  if (!bDeadFlag) return false;
+  m_MutekiCount = kReviveInvulnerability;
+  SwitchCapsules(true);
+  if (PlayerWeapon* w = WeaponData.Get()) {
+    for (auto& r : w->ModelRender) {
+      if (eng::MeshRenderer* m = r.Get()) m->SetEnabled(true);
+    }
+  }
+  if (eng::Rigidbody* rb = m_rigidbody.Get()) rb->isKinematic = false;
+  if (PlayerWeapon* w = WeaponData.Get()) w->Delete();
+  bDeadFlag = false;
+  if (PlayerBoneHead* head = GetObject().GetComponentInChildren<PlayerBoneHead>()) head->DispSwitch(true);
+  SwitchFootStep(true);
+  GameMgr::SetGameTask(0);
+  return true;
+}
+
+void TPSPlayer::OnJump_A() {
+  if (bTalkF) {
+    OnTalk(0);
+    return;
+  }
+  if (IsCar()) {
+    if (PoliceCar* c = car.Get()) {
+      c->OnJump();
+      // hook: the sound-effect manager's "jump" cue at the player's position.
+    }
+    return;
+  }
+  eng::Animator* a = anim.Get();
+  if (FemaleCrawlCostume() && animstate.IsName("Base Layer.crouch")) {
+    m_jump = 0.25f;
+    m_gravity = 0;
+    return;
+  }
+  bool airJump = bInfiniteJump || WeponNo == kItemAirJump || GetAccNo_Body() == 22 || GetAccNo_Body() == 23;
+  if (airJump) {
+    bGround = true;
+  } else if (!bGround) {
+    return;
+  }
+  StateWalk = 0;
+  if (WeponNo == 0 && a) a->SetTrigger("JumpTrigger");
+  m_jump = 0.2f;
+  m_gravity = 0;
+  if (bSuperJump || GetAccNo_Hat() == 9 || m_bBigMode) m_jump = 0.4f;
+  if (!airJump) {
+    // hook: the sound-effect manager's "jump" cue at the player's position.
+  }
+}
+
+void TPSPlayer::PlaySe(int no) {
+  if (BgmManager* m = VariableMgr::bgmMgr.Get()) m->Se(no);
+}
+
+// --- the probe ---------------------------------------------------------------------------------
+
+bool TPSPlayer::OnPush() {
+  PickPoint* p = pickpont.Get();
+  return p && p->OnPush();
+}
+
+void TPSPlayer::OnRelease() {
+  if (eng::Animator* a = anim.Get()) {
+    PickFlag = false;
+    StateWalk = 0;
+    SetHandWeights(0, 0);
+    a->SetBool("bPush", false);
+    a->SetBool("bPickUp", false);
+  }
+  if (PickPoint* p = pickpont.Get()) p->OnRelease();
+}
+
+// --- the hands ---------------------------------------------------------------------------------
+
+bool TPSPlayer::IsWeaponNo(int no) {
+  switch (no) {
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 12:
+    case 13:
+      return true;
+    default:
+      return no > kItemPresent;
+  }
+}
+
+void TPSPlayer::SetWepon(int no) {
+  WeponNo = no;
+  if (eng::Animator* a = anim.Get()) a->SetInteger("WeponNo", no);
+  SaveData::WeponNo = no;
+  if (no != 0) {
+    if (PlayerWeapon* w = WeaponData.Get()) w->Create(no);
+    if (no == kItemBicycle) SwitchFootStep(false);
+    SetIK();
+    bGrabWeaponFlag = IsWeaponNo(no);
+  } else {
+    bGrabWeaponFlag = false;
+  }
+}
+
+void TPSPlayer::RelaseWepon(const Vec3& velo) {
+  if (WeponNo == 0) return;
+  PlayerWeapon* w = WeaponData.Get();
+  eng::SceneObject* held = w ? w->WeaponObj.Get() : nullptr;
+  if (!held) {
+    WeponNo = 0;
+    return;
+  }
+  if (WeponNo == kItemBicycle) SwitchFootStep(true);
+  if (WeponNo == kItemGun) SetCameraIndex(2);
+  SetCameraFollow(false);
+  const std::size_t index = static_cast<std::size_t>(WeponNo);
+  if (WeponNo > 0 && index < DropWeponList.size() && !DropWeponList[index].empty()) {
+    eng::SceneObject* loose =
+        eng::Instantiate(DropWeponList[index], held->GetTransform().Position(), held->GetTransform().Rotation());
+    // hook: the loose form's drink or present model shows DrinkNo / GiftNo.
+    if (loose) {
+      if (eng::Rigidbody* rb = loose->GetComponentInChildren<eng::Rigidbody>()) rb->SetVelocity(velo);
+    }
+  } else {
+    eng::Log::Warning("TPSPlayer: no loose form for item " + std::to_string(WeponNo) + "; it is gone");
+  }
+  w->Delete();
+  if (eng::Animator* a = anim.Get()) a->SetBool("bPickUp", false);
+  SetWepon(0);
+  SetAllIKWeights(0);
+}
+
+// --- other subsystems --------------------------------------------------------------------------
+
+void TPSPlayer::OffShootingMode() {
+  // hook: the follow camera leaves photo mode (preset back, body shown, share button hidden).
+  bCameraFlag = false;
+}
+
+void TPSPlayer::StudentLook() {
+  // hook: in photo mode the person in the camera's aim turns to pose.
+}
+
+void TPSPlayer::OnTalk(int no) {
+  // hook: the conversation carries out menu choice `no`.
+  (void)no;
+}
+
+void TPSPlayer::ClearPadAxes() { g_pad.m_InputX = g_pad.m_InputY = g_pad.m_RotationX = g_pad.m_RotationY = 0; }
+
+void TPSPlayer::SetCameraIndex(int index) {
+  // hook: the camera preset holder's m_Index = index.
+  (void)index;
+}
+
+void TPSPlayer::SetCameraFollow(bool behind) {
+  // hook: the follow camera's FollowBehind = behind and FollowRotationOffset = 0.
+  (void)behind;
+}
+
+void TPSPlayer::SetJoystickVertical(bool on) {
+  // hook: the movement joystick's vertical axis on or off.
+  (void)on;
 }

@@ -1,0 +1,222 @@
+// The interaction probe.
+#include "game/player/PickPoint.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/Location.h"
+#include "game/core/VariableMgr.h"
+#include "game/core/WeatherSystem.h"
+#include "game/player/ItemWepon.h"
+#include "game/player/PlayerTalk.h"
+#include "game/player/Shitai.h"
+#include "game/player/TPSPlayer.h"
+
+KW_REGISTER_COMPONENT(PickPoint, "PickPoint") {
+  t.Field("grabBox", &PickPoint::grabBox);
+  t.Field("holdingBreakForce", &PickPoint::holdingBreakForce);
+  t.Field("holdingBreakTorque", &PickPoint::holdingBreakTorque);
+  t.Field("heldObj", &PickPoint::heldObj);
+  t.Field("joint", &PickPoint::joint);
+  t.Field("objectDefInterpolation", &PickPoint::objectDefInterpolation);
+  t.Field("PushFlag", &PickPoint::PushFlag);
+  t.Field("HitFlag", &PickPoint::HitFlag);
+  t.Field("PickUpFlag", &PickPoint::PickUpFlag);
+  t.Field("PickUpNo", &PickPoint::PickUpNo);
+  t.Field("ItemObj", &PickPoint::ItemObj);
+  t.Operation("OnPush", &PickPoint::OnPush);
+  t.Operation("OnRelease", &PickPoint::OnRelease);
+  t.Operation("DropPushable", &PickPoint::DropPushable);
+  t.Operation("SetPickUpNo", &PickPoint::SetPickUpNo);
+  t.Operation("DeleteItem", &PickPoint::DeleteItem);
+}
+
+namespace {
+
+/// The world's day and night lengths outside a bed.
+constexpr float kDayLength = 45;
+constexpr float kNightLength = 1;
+
+void RestoreDayLength() {
+  if (WeatherSystem* w = VariableMgr::weatherSystem.Get()) {
+    w->DayLength = kDayLength;
+    w->NightLength = kNightLength;
+  }
+}
+
+}  // namespace
+
+TPSPlayer* PickPoint::Player() { return VariableMgr::PlayerScript.Get(); }
+
+void PickPoint::OnStart() { PushFlag = false; }
+
+void PickPoint::OnTriggerEnter(eng::Collider& other) { Overlap(other); }
+
+void PickPoint::OnTriggerStay(eng::Collider& other) { Overlap(other); }
+
+void PickPoint::OnTriggerExit(eng::Collider& other) { Leave(other); }
+
+void PickPoint::Overlap(eng::Collider& other) {
+  eng::SceneObject& obj = other.GetObject();
+  const std::string& tag = obj.Tag();
+  TPSPlayer* player = Player();
+
+  if (tag == "LookShitai" && player) {
+    player->ShitaiTrans = &obj;
+    player->ShitaiLookF = true;
+    // hook: a Shitai on the object is told OnDollCollsion() (the body wakes its physics).
+  }
+
+  if (PushFlag) {
+    if (tag == "Pushable" && !heldObj) GrabPushable(other);
+  } else if (tag == "Pushable") {
+    HitFlag = true;
+  } else if (tag == "PickUp") {
+    if (ItemWepon* item = obj.GetComponent<ItemWepon>()) {
+      PickUpNo = item->No;
+      ItemObj = &obj;
+      PickUpFlag = true;
+    }
+  }
+
+  if (!player) return;
+  // No spot is taken up while a talk partner is targeted.
+  if (PlayerTalk* talk = player->playerTalk.Get(); talk && talk->IsTalk()) return;
+
+  if (tag == "Pool") {
+    if (eng::Animator* a = player->anim.Get()) a->SetBool("bPool", true);
+    player->bPoolF = true;
+  } else if (tag == "Location") {
+    if (Location* loc = obj.GetComponent<Location>()) player->LocationNo = loc->No;
+  } else if (tag == "Vehicle") {
+    player->VehicleObj = &obj;
+    player->bVehicleF = true;
+  } else if (tag == "Chair") {
+    player->PositionSit = &obj;
+    player->bSitF = true;
+  } else if (tag == "Bed") {
+    player->PositionBed = &obj;
+    player->bBedF = true;
+  } else if (tag == "DressChange") {
+    player->DressChangeF = true;
+  } else if (tag == "HairChange") {
+    player->HairChangeF = true;
+  } else if (tag == "Incinerator") {
+    player->IncineratorF = true;
+  } else if (tag == "VendingMachine") {
+    player->VendingMachineF = true;
+    player->VendingMachineObj = &obj;
+  } else if (tag == "CashRegister") {
+    player->CashRegisterF = true;
+    player->CashRegisterObj = &obj;
+  }
+}
+
+void PickPoint::Leave(eng::Collider& other) {
+  const std::string& tag = other.GetObject().Tag();
+  if (tag == "Pushable") {
+    HitFlag = false;
+    return;
+  }
+  if (tag == "PickUp") {
+    PickUpFlag = false;
+    return;
+  }
+  if (tag == "Bed") {
+    // Leaving a bed undoes the fast sleeping clock even if the player never lay down.
+    RestoreDayLength();
+  }
+  TPSPlayer* player = Player();
+  if (!player) return;
+  if (tag == "LookShitai") {
+    player->ShitaiLookF = false;
+  } else if (tag == "Pool") {
+    if (eng::Animator* a = player->anim.Get()) a->SetBool("bPool", false);
+    player->bPoolF = false;
+  } else if (tag == "Chair") {
+    player->bSitF = false;
+  } else if (tag == "Vehicle") {
+    player->VehicleObj.Reset();
+    player->bVehicleF = false;
+  } else if (tag == "Bed") {
+    player->bBedF = false;
+  } else if (tag == "DressChange") {
+    player->DressChangeF = false;
+  } else if (tag == "HairChange") {
+    player->HairChangeF = false;
+  } else if (tag == "Incinerator") {
+    player->IncineratorF = false;
+  } else if (tag == "VendingMachine") {
+    player->VendingMachineF = false;
+    player->VendingMachineObj.Reset();
+  } else if (tag == "CashRegister") {
+    player->CashRegisterF = false;
+    player->CashRegisterObj.Reset();
+  } else if (tag == "Location") {
+    player->LocationNo = 0;
+  }
+}
+
+bool PickPoint::OnPush() {
+  if (HitFlag) PushFlag = true;
+  return HitFlag;
+}
+
+void PickPoint::OnRelease() {
+  if (heldObj) DropPushable();
+  PushFlag = false;
+  HitFlag = false;
+  heldObj.Reset();
+  joint.Reset();
+}
+
+void PickPoint::DropPushable() {
+  eng::SceneObject* held = heldObj.Get();
+  if (held) {
+    if (eng::Rigidbody* rb = held->GetComponent<eng::Rigidbody>()) rb->interpolate = objectDefInterpolation;
+  }
+  if (eng::FixedJoint* j = joint.Get()) j->GetObject().GetWorld().Destroy(j);
+  joint.Reset();
+  heldObj.Reset();
+}
+
+bool PickPoint::IsPush() const { return heldObj && joint; }
+
+void PickPoint::DeleteItem() {
+  if (eng::SceneObject* item = ItemObj.Get()) {
+    PickUpFlag = false;
+    item->GetWorld().Destroy(item);
+  }
+}
+
+void PickPoint::GrabPushable(eng::Collider& other) {
+  eng::SceneObject& obj = other.GetObject();
+  eng::Rigidbody* body = other.AttachedRigidbody();
+  eng::SceneObject& holder = body ? body->GetObject() : obj;
+  eng::SceneObject* box = grabBox.Get();
+  eng::Rigidbody* boxBody = box ? box->GetComponent<eng::Rigidbody>() : nullptr;
+  if (!boxBody) {
+    eng::Log::Error("PickPoint: the grab box has no rigid body; \"" + obj.Name() + "\" cannot be held");
+    return;
+  }
+  heldObj = &holder;
+  if (body) {
+    objectDefInterpolation = body->interpolate;
+    body->interpolate = true;
+  }
+  eng::FixedJoint& j = holder.AddComponent<eng::FixedJoint>();
+  joint = &j;
+  // The joint holds the pose it is built in: build it with the box on the object, then put the
+  // box back, so the object is pulled to the box and follows it.
+  eng::Transform& boxTr = box->GetTransform();
+  eng::Vec3 home = boxTr.Position();
+  boxTr.SetPosition(holder.GetTransform().Position());
+  j.connectedBody = boxBody;
+  j.breakForce = holdingBreakForce;
+  j.breakTorque = holdingBreakTorque;
+  eng::Physics::SyncTransforms();
+  boxTr.SetPosition(home);
+  HitFlag = false;
+}
