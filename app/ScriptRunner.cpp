@@ -1,5 +1,5 @@
 // Script commands: scene, wait, frames, press, release, tap, axis, click, call, set, get, clock,
-// dump, screenshot, quit.
+// until, dump, screenshot, quit.
 #include "app/ScriptRunner.h"
 
 #include <cmath>
@@ -258,6 +258,45 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string& error) {
       return false;
     }
     return true;
+  }
+  if (cmd == "until") {
+    // Runs the game until the clock shows a time: a school day can be watched period by period
+    // without knowing how fast each period lets time pass.
+    if (w.size() != 2 && w.size() != 3) {
+      error = "usage: until HH:MM [MAX_SECONDS]";
+      return false;
+    }
+    int h = -1, m = -1;
+    char c = 0;
+    std::istringstream in(w[1]);
+    if (!(in >> h >> c >> m) || c != ':' || h < 0 || h > 23 || m < 0 || m > 59 || !in.eof()) {
+      error = "not a time of day: " + w[1];
+      return false;
+    }
+    double limit = 3600;
+    if (w.size() > 2 && (!ParseDouble(w[2], limit) || limit < 0)) {
+      error = "not a number of seconds: " + w[2];
+      return false;
+    }
+    if (!m_hooks.clockNow || m_hooks.clockNow() < 0) {
+      error = "no time-of-day system in this scene";
+      return false;
+    }
+    const int target = h * 60 + m;
+    const long maxFrames = std::lround(limit / kFrame);
+    // Forward from the present time, so 7:30 from 17:00 means the next morning.
+    auto ahead = [&] { return (target - m_hooks.clockNow() + 24 * 60) % (24 * 60); };
+    int last = ahead();
+    for (long i = 0; i < maxFrames && !m_world.QuitRequested(); ++i) {
+      if (last == 0) return true;
+      Frames(1);
+      int now = ahead();
+      if (now > last) return true;  // passed over the minute within one frame
+      last = now;
+    }
+    if (ahead() == 0 || m_world.QuitRequested()) return true;
+    error = "the clock did not reach " + w[1] + " within " + (w.size() > 2 ? w[2] : std::string("3600")) + " s";
+    return false;
   }
   if (cmd == "dump") {
     if (w.size() < 2) {

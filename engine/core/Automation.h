@@ -19,6 +19,8 @@ struct AutomationHooks {
   std::function<void()> frame;
   /// Sets the time of day ("clock HH:MM"); returns an error text, empty on success.
   std::function<std::string(int hour, int minute)> clock;
+  /// The time of day in minutes since midnight, or -1 when the scene keeps none ("until").
+  std::function<int()> clockNow;
 
   /// The hooks of this process.
   static AutomationHooks& Global();

@@ -53,6 +53,10 @@ eng::Color Scale(const eng::Color& c, float k) { return {c.r * k, c.g * k, c.b *
     if (!w->SetClock(hour, minute)) return "not a time of day: " + std::to_string(hour) + ":" + std::to_string(minute);
     return {};
   };
+  eng::AutomationHooks::Global().clockNow = []() -> int {
+    WeatherSystem* w = WeatherSystem::Find();
+    return w ? w->CurrentHour * 60 + w->CurrentMinute : -1;
+  };
   return true;
 }();
 }  // namespace

@@ -1,0 +1,121 @@
+// The whole-day benchmark: a free-play start of the "world" scene with its whole roster, run at
+// the headless frame rate from 8:00 until 17:30, when every student has gone home. Reports the
+// cost of a frame (mean and worst), the whole day, and the memory at its peak; and the scene's
+// load time with the navigation mesh built afresh and read from its cache.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneFiles.h"
+#include "engine/platform/UserFolders.h"
+#include "game/core/WeatherSystem.h"
+#include "game/npc/GirlAI.h"
+#include "game/npc/SenseiAI.h"
+#include "game/save/SaveData.h"
+#include "game/save/SaveManager.h"
+
+namespace {
+
+/// Peak resident memory of the process so far, in MiB (VmHWM).
+double PeakMemoryMiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+/// Keeps the benchmark's saves and navigation cache out of the user's folders.
+const std::filesystem::path& BenchDataDir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / "kw_day_bench";
+    std::filesystem::create_directories(d);
+    eng::UserFolders::OverrideDataDir(d);
+    eng::Log::SetEcho(false);
+    return d;
+  }();
+  return dir;
+}
+
+/// Loads "world" and runs its first frame (the roster pass starts there).
+void LoadWorld(benchmark::State& state, bool cold) {
+  BenchDataDir();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (cold) std::filesystem::remove_all(eng::UserFolders::CacheDir());
+    SaveData::GameMode = 0;
+    auto world = std::make_unique<eng::World>();
+    eng::SceneFiles::Install(*world);
+    state.ResumeTiming();
+    std::string err;
+    if (!world->LoadScene("world", &err)) {
+      state.SkipWithError(("the world scene does not load: " + err).c_str());
+      return;
+    }
+    world->Step(1.0 / 60);
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+}
+void BM_WorldLoadNavmeshBuilt(benchmark::State& state) { LoadWorld(state, true); }
+void BM_WorldLoadNavmeshCached(benchmark::State& state) { LoadWorld(state, false); }
+BENCHMARK(BM_WorldLoadNavmeshBuilt)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldLoadNavmeshCached)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_WholeSchoolDay(benchmark::State& state) {
+  BenchDataDir();
+  constexpr double kFrame = 1.0 / 60;
+  constexpr int kEnd = 17 * 60 + 30;
+  for (auto _ : state) {
+    SaveData::GameMode = 0;
+    eng::World world;
+    eng::SceneFiles::Install(world);
+    std::string err;
+    if (!world.LoadScene("world", &err)) {
+      state.SkipWithError(("the world scene does not load: " + err).c_str());
+      return;
+    }
+    long frames = 0;
+    std::size_t mostNpcs = 0;
+    double worst = 0, total = 0;
+    const WeatherSystem* clock = WeatherSystem::Find();
+    if (!clock) {
+      state.SkipWithError("the world scene has no time-of-day system");
+      return;
+    }
+    // Bounded so a clock that stops cannot hang the benchmark: 9.5 game hours are ~18 real minutes.
+    while (clock->CurrentHour * 60 + clock->CurrentMinute < kEnd && frames < 60L * 60 * 60) {
+      auto t0 = std::chrono::steady_clock::now();
+      world.Step(kFrame);
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      worst = std::max(worst, ms);
+      total += ms;
+      ++frames;
+      if (frames % 600 == 0) mostNpcs = std::max(mostNpcs, world.FindComponents<GirlAI>().size());
+      clock = WeatherSystem::Find();
+      if (!clock) break;
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["ms_per_frame"] = frames ? total / static_cast<double>(frames) : 0;
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["day_s"] = total / 1000;
+    state.counters["students_at_peak"] = static_cast<double>(mostNpcs);
+    state.counters["students_left_at_1730"] = static_cast<double>(world.FindComponents<GirlAI>().size());
+    state.counters["peak_MiB"] = PeakMemoryMiB();
+  }
+  SaveManager::m_data.reset();
+}
+BENCHMARK(BM_WholeSchoolDay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
