@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Reflect.h"
@@ -42,6 +43,8 @@ class FigureMesh : public eng::Component {
   void SetTexture(int slot, std::shared_ptr<const eng::Image> tex);
   bool HasOutline(int slot) const;
   float GetOutline(int slot) const;
+  /// Gives a slot an "_Outline" property (or takes it away: the slot is then never outlined).
+  void SetHasOutline(int slot, bool has);
   /// Sets the "_Outline" strength; 0 draws no outline.
   void SetOutline(int slot, float value);
 
@@ -54,4 +57,7 @@ class FigureMesh : public eng::Component {
   void ApplySlot(int slot);
   void ComposeFace();
   std::vector<Slot> m_slots;
+  /// Composed pictures of the face textures shown since the last tint change (a blink swaps between
+  /// two), so that swapping back costs nothing.
+  std::vector<std::pair<std::shared_ptr<const eng::Image>, std::shared_ptr<const eng::Image>>> m_composed;
 };
