@@ -695,6 +695,8 @@ struct Renderer::Impl {
     glUniform3fv(skyGround, 1, &gr.x);
     glUniform1i(skyFog, RenderSettings::fog ? 1 : 0);
     glUniform3fv(skyFogColor, 1, &fogc.x);
+    // The screen triangle winds against the meshes' front face; the last frame left culling on.
+    glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -942,6 +944,7 @@ struct Renderer::Impl {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glUseProgram(flatScreenProgram);
     glUniform4f(flatScreenColor, fx.tint.r, fx.tint.g, fx.tint.b, fx.tint.a * s);
     glBindVertexArray(emptyVao);

@@ -182,10 +182,14 @@ TEST_F(RenderTest, the_sky_runs_from_horizon_colour_to_top_colour) {
   cam.clearMode = eng::ClearMode::Sky;
   eng::RenderSettings::skyTopColor = {0, 0, 1};
   eng::RenderSettings::skyHorizonColor = {1, 1, 0};
-  Image img = Shot();
-  Pixel top = At(img, kW / 2, 0), bottom = At(img, kW / 2, kH - 1);
-  EXPECT_GT(top.b, bottom.b);
-  EXPECT_LT(top.r, bottom.r);
+  AddMesh("box", {6, 17, 10}, {1, 1, 1});  // in view, off the sampled column: a drawn mesh leaves its state
+  // The sky of every frame, not only the first: a game draws it over and over.
+  for (int frame = 0; frame < 3; ++frame) {
+    Image img = Shot();
+    Pixel top = At(img, kW / 2, 0), bottom = At(img, kW / 2, kH - 1);
+    EXPECT_GT(top.b, bottom.b + 40) << "frame " << frame;
+    EXPECT_LT(top.r + 40, bottom.r) << "frame " << frame;
+  }
 }
 
 TEST_F(RenderTest, outlines_ring_outlined_materials_while_the_switch_is_on) {
