@@ -71,6 +71,51 @@ struct Target {
   void* self = nullptr;
 };
 
+/// The transform's values under the names the snapshot writes them with.
+const FieldInfo* TransformField(const std::string& name) {
+  auto make = [](const char* n, auto get, auto set) {
+    using V = std::decay_t<decltype(get(std::declval<const Transform&>()))>;
+    FieldInfo f;
+    f.name = n;
+    f.typeName = FieldTraits<V>::Name();
+    f.get = [get](const void* self) { return FieldTraits<V>::Get(get(*static_cast<const Transform*>(self))); };
+    f.set = [set](void* self, const Json& j, const RefResolver* r) {
+      V v{};
+      std::string err = FieldTraits<V>::Set(v, j, r);
+      if (err.empty()) set(*static_cast<Transform*>(self), v);
+      return err;
+    };
+    return f;
+  };
+  static const std::vector<FieldInfo> fields = {
+      make(
+          "position", [](const Transform& t) { return t.Position(); },
+          [](Transform& t, const Vec3& v) { t.SetPosition(v); }),
+      make(
+          "rotation", [](const Transform& t) { return t.Rotation(); },
+          [](Transform& t, const Quat& q) { t.SetRotation(q); }),
+      make(
+          "euler", [](const Transform& t) { return t.EulerAngles(); },
+          [](Transform& t, const Vec3& v) { t.SetEulerAngles(v); }),
+      make(
+          "localPosition", [](const Transform& t) { return t.LocalPosition(); },
+          [](Transform& t, const Vec3& v) { t.SetLocalPosition(v); }),
+      make(
+          "localRotation", [](const Transform& t) { return t.LocalRotation(); },
+          [](Transform& t, const Quat& q) { t.SetLocalRotation(q); }),
+      make(
+          "localEulerAngles", [](const Transform& t) { return t.LocalEulerAngles(); },
+          [](Transform& t, const Vec3& v) { t.SetLocalEulerAngles(v); }),
+      make(
+          "localScale", [](const Transform& t) { return t.LocalScale(); },
+          [](Transform& t, const Vec3& v) { t.SetLocalScale(v); }),
+  };
+  for (const FieldInfo& f : fields) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+
 bool FindTarget(const World& world, const std::string& name, Target& t, std::string& error) {
   auto colon = name.rfind(':');
   if (colon == std::string::npos) {
@@ -92,6 +137,17 @@ bool FindTarget(const World& world, const std::string& name, Target& t, std::str
   if (!obj) {
     error = "no object \"" + path + "\"";
     return false;
+  }
+  if (rest.substr(0, dot) == "Transform") {
+    // The transform is no component, but scripts place objects (a camera) through it.
+    t.field = TransformField(rest.substr(dot + 1));
+    if (!t.field) {
+      error = "Transform has no field \"" + rest.substr(dot + 1) +
+              "\" (position, rotation, euler, localPosition, localRotation, localEulerAngles, localScale)";
+      return false;
+    }
+    t.self = &obj->GetTransform();
+    return true;
   }
   const TypeInfo* type = TypeRegistry::Find(rest.substr(0, dot));
   Component* c = type ? obj->GetComponent(*type) : nullptr;

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/appearance/NpcModel.h"
 #include "game/core/GameMgr.h"
 #include "game/core/PositionMgr.h"
 #include "game/core/StudentData.h"
@@ -46,6 +47,7 @@ KW_REGISTER_COMPONENT(GirlAI, "GirlAI") {
   t.Field("ClubNo", &GirlAI::ClubNo);
   t.Field("TaskCount", &GirlAI::TaskCount);
   t.Field("MyChair", &GirlAI::MyChair);
+  t.Field("m_NpcModel", &GirlAI::m_NpcModel);
   t.Field("m_Weapon", &GirlAI::m_Weapon);
   t.Field("HomeObj", &GirlAI::HomeObj);
   t.Field("ClubObj", &GirlAI::ClubObj);
@@ -79,10 +81,7 @@ void GirlAI::Create(int no, int WeaponNo, int cosNo) {
     auto& costumes = female ? d->StudentCostumeFemale : d->StudentCostumeMale;
     if (no >= 0 && no < static_cast<int>(costumes.size())) costumes[static_cast<std::size_t>(no)] = cosNo;
   }
-  // The dressed model comes with the appearance builder; until then the template's own body is
-  // the model: its head bone and animator are taken from it.
-  if (eng::Transform* head = self.GetTransform().FindDeep("Head", true)) TransHead = &head->GetObject();
-  anim = self.GetComponentInChildren<eng::Animator>(true);
+  BuildModel(cosNo);
   nav = self.GetComponent<eng::NavMeshAgent>();
   PositionMgr* pos = VariableMgr::posmgr.Get();
   if (AIEngine* e = aiEngine.Get()) {
@@ -90,8 +89,7 @@ void GirlAI::Create(int no, int WeaponNo, int cosNo) {
     e->targetObj = pos && data ? pos->GetSeatObj(data->StudentNo) : nullptr;
     e->SetNode(AIEngine::Node::Stop);
   }
-  m_Weapon = self.GetComponentInChildren<StudentWeapon>(true);
-  if (StudentWeapon* w = m_Weapon.Get()) w->m_WeaponNo = WeaponNo;
+  if (StudentWeapon* w = m_Weapon.Get()) w->CreateItem(this, WeaponNo);
   if (pos && data) {
     if (eng::SceneObject* seat = pos->GetSeatObj(data->StudentNo)) {
       MyChair = seat->GetComponent<StudentChair>();
@@ -101,7 +99,30 @@ void GirlAI::Create(int no, int WeaponNo, int cosNo) {
     ClubNo = data->ClubNo;
     ClubObj = data->HasClub() ? pos->GetClubObj(data->ClubNo, data->ClubIndex) : nullptr;
   }
+  Dress();
   InitAnimation();
+}
+
+void GirlAI::BuildModel(int cosNo) {
+  eng::SceneObject& self = GetObject();
+  m_NpcModel = self.GetComponent<NpcModel>();
+  if (NpcModel* m = m_NpcModel.Get(); m && m->Create(&self, cosNo)) {
+    eng::Transform* head = m->GetHeadTransform();
+    TransHead = head ? &head->GetObject() : nullptr;
+    anim = m->GetAnimator();
+    m_Weapon = m->model->GetComponentInChildren<StudentWeapon>(true);
+    return;
+  }
+  // A template without a model builder is its own model.
+  if (eng::Transform* head = self.GetTransform().FindDeep("Head", true)) TransHead = &head->GetObject();
+  anim = self.GetComponentInChildren<eng::Animator>(true);
+  m_Weapon = self.GetComponentInChildren<StudentWeapon>(true);
+}
+
+void GirlAI::Dress() {
+  const Student::StudentData* r = Record();
+  NpcModel* m = m_NpcModel.Get();
+  if (r && m && m->model) DressNpcModel(*m->model, r->meganeno, r->hatno, r->bodyno, r->HairNo, r->HairColor, r->FaceNo);
 }
 
 void GirlAI::InitAnimation() {
@@ -324,23 +345,28 @@ void GirlAI::SetClubCostume() {
 
 void GirlAI::ChangeCostume(int no) {
   if (no == CurrentCostume()) return;
-  WeaponNoBuf = GetWeaponNo();
+  // A change while the last one is still waiting to give the item back keeps that item.
+  if (IsInvoking("SetHair")) {
+    CancelInvoke("SetHair");
+  } else {
+    WeaponNoBuf = GetWeaponNo();
+  }
   const Student::StudentData* r = Record();
   if (KestrelSaveData* d = SaveManager::m_data.get(); d && r && m_Index >= 0) {
     auto& list = r->GenderNo == 0 ? d->StudentCostumeFemale : d->StudentCostumeMale;
     if (m_Index < static_cast<int>(list.size())) list[static_cast<std::size_t>(m_Index)] = no;
   }
   // The rebuilt model's head and animator go to the walking engine.
-  if (eng::Transform* head = GetTransform().FindDeep("Head", true)) TransHead = &head->GetObject();
-  anim = GetObject().GetComponentInChildren<eng::Animator>(true);
+  BuildModel(no);
   if (AIEngine* e = aiEngine.Get()) e->SetAI(anim.Get(), nav.Get());
   InitAnimation();
   Invoke("SetHair", 0.1f);
 }
 
 void GirlAI::SetHair() {
+  Dress();
   // Re-creates the held item in the new model's hands.
-  if (StudentWeapon* w = m_Weapon.Get()) w->m_WeaponNo = WeaponNoBuf;
+  if (StudentWeapon* w = m_Weapon.Get()) w->CreateItem(this, WeaponNoBuf);
 }
 
 void GirlAI::Schedule() {
@@ -380,7 +406,7 @@ void GirlAI::Upkeep() {
       if (arrived && e->GoalTrigger()) {
         if (StudentChair* c = MyChair.Get(); c && !c->Flag) {
           c->OnBagDisp();  // the bag moves from the shoulder to the chair
-          if (StudentWeapon* w = m_Weapon.Get()) w->m_WeaponNo = 0;
+          if (StudentWeapon* w = m_Weapon.Get()) w->DeleteItem();
         }
       }
       if (e && e->GetTargetDistance() > 8) {
@@ -426,7 +452,7 @@ void GirlAI::Upkeep() {
       if (arrived && e->GoalTrigger()) {
         if (StudentChair* c = MyChair.Get(); c && c->Flag) {
           c->OffBagDisp();
-          if (StudentWeapon* w = m_Weapon.Get()) w->m_WeaponNo = 1;  // the bag again
+          if (StudentWeapon* w = m_Weapon.Get()) w->CreateItem(this, StudentWeapon::kBag);  // the bag again
         }
         State_ToHome();
       }

@@ -13,6 +13,7 @@ class CapsuleCollider;
 class NavMeshAgent;
 }  // namespace eng
 class AIEngine;
+class NpcModel;
 class StudentChair;
 namespace Student {
 class StudentData;
@@ -39,6 +40,7 @@ class GirlAI : public eng::Component {
   int ClubNo = -1;
   float TaskCount = 0;
   eng::Ref<StudentChair> MyChair;
+  eng::Ref<NpcModel> m_NpcModel;     ///< builds the visible model under the body
   eng::Ref<StudentWeapon> m_Weapon;  ///< the held-item holder on the model
   eng::Ref<eng::SceneObject> HomeObj, ClubObj, SenseiObj, GiftObj;
   eng::Vec3 SeatPos{0, 0, 0};
@@ -103,4 +105,8 @@ class GirlAI : public eng::Component {
   void Schedule();
   void Upkeep();
   const Student::StudentData* Record() const;
+  /// The model of costume `cosNo` under the body (NpcModel), with its head, animator and holder.
+  void BuildModel(int cosNo);
+  /// Hair, accessories and face of the model from the roster record.
+  void Dress();
 };

@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "game/appearance/NpcModel.h"
 #include "game/core/PositionMgr.h"
 #include "game/core/StudentData.h"
 #include "game/core/VariableMgr.h"
@@ -31,6 +32,7 @@ KW_REGISTER_COMPONENT(SenseiAI, "SenseiAI") {
   t.Field("TransHead", &SenseiAI::TransHead);
   t.Field("anim", &SenseiAI::anim);
   t.Field("nav", &SenseiAI::nav);
+  t.Field("m_NpcModel", &SenseiAI::m_NpcModel);
   t.Field("HomeObj", &SenseiAI::HomeObj);
   t.Field("m_Index", &SenseiAI::m_Index);
   t.Field("LockPlayerFlag", &SenseiAI::LockPlayerFlag);
@@ -53,11 +55,18 @@ void SenseiAI::Create(int no) {
   aiEngine = self.GetComponent<AIEngine>();
   m_Index = no;
   if (no >= 0 && no < VariableMgr::kStudentSlots) VariableMgr::StudentCreateFlag[static_cast<std::size_t>(no)] = true;
-  // Teachers always wear costume 0; the dressed model comes with the appearance builder.
-  if (eng::Transform* head = self.GetTransform().FindDeep("Head", true)) TransHead = &head->GetObject();
-  anim = self.GetComponentInChildren<eng::Animator>(true);
-  nav = self.GetComponent<eng::NavMeshAgent>();
+  // Teachers always wear costume 0.
   const Student::StudentData* data = Record(no);
+  m_NpcModel = self.GetComponent<NpcModel>();
+  eng::SceneObject* model = m_NpcModel ? m_NpcModel->Create(&self, 0) : nullptr;
+  if (eng::Transform* head = (model ? *model : self).GetTransform().FindDeep("Head", true))
+    TransHead = &head->GetObject();
+  anim = (model ? *model : self).GetComponentInChildren<eng::Animator>(true);
+  // hook: the teacher's item holder (SenseiWeapon) starts with an empty hand here.
+  if (model && data) {
+    DressNpcModel(*model, data->meganeno, data->hatno, data->bodyno, data->HairNo, data->HairColor, data->FaceNo);
+  }
+  nav = self.GetComponent<eng::NavMeshAgent>();
   PositionMgr* pos = VariableMgr::posmgr.Get();
   if (AIEngine* e = aiEngine.Get()) {
     e->SetAI(anim.Get(), nav.Get());

@@ -10,6 +10,7 @@ class Animator;
 class NavMeshAgent;
 }  // namespace eng
 class AIEngine;
+class NpcModel;
 
 class SenseiAI : public eng::Component {
   KW_COMPONENT(SenseiAI, eng::Component)
@@ -33,6 +34,7 @@ class SenseiAI : public eng::Component {
   eng::Ref<eng::SceneObject> TransHead;
   eng::Ref<eng::Animator> anim;
   eng::Ref<eng::NavMeshAgent> nav;
+  eng::Ref<NpcModel> m_NpcModel;       ///< builds the visible model under the body
   eng::Ref<eng::SceneObject> HomeObj;  ///< the entrance
   HumanAI ai;
   int m_Index = 0;  ///< roster index
