@@ -104,6 +104,10 @@ const std::vector<Outfit>& MaleOutfits() {
 const Outfit kOveralls = {"Overalls", Top::Overalls, Sleeves::Short, Bottom::Trousers, Legs::Bare, 0x4a6a3a, 0xf4f0e0, 0x4a6a3a, 0x4a6a3a, 0x111111, 0x5a3a22};
 const Outfit kBoyKendo = {"Kendo gear", Top::Kendo, Sleeves::Long, Bottom::LongSkirt, Legs::Bare, 0x233060, 0xf0f0f0, 0xf0f0f0, 0x1a2040, 0xffffff, 0xffffff, 0.78f};
 const Outfit kLabCoat = {"Lab coat", Top::Coat, Sleeves::Long, Bottom::Trousers, Legs::Bare, 0xf4f4f4, 0x3a5a8a, 0x3a5a8a, 0x2a2c34, 0x111111, 0x2a1a12};
+const Outfit kVolley = {"Volleyball kit", Top::Tee, Sleeves::Short, Bottom::Shorts, Legs::KneeSocks, 0xf0d030, 0x2040a0, 0x2040a0, 0x2040a0, 0xf0f0f0, 0xf0f0f0};
+const Outfit kBasket = {"Basketball kit", Top::Tee, Sleeves::None, Bottom::Shorts, Legs::Socks, 0xe86a20, 0xffffff, 0xffffff, 0xe86a20, 0xffffff, 0x202020};
+const Outfit kTennis = {"Tennis wear", Top::Tee, Sleeves::Short, Bottom::Skirt, Legs::Socks, 0xffffff, 0x2a9a50, 0x2a9a50, 0x2a9a50, 0xffffff, 0xffffff, 0.24f};
+const Outfit kArtApron = {"Painter's apron", Top::Overalls, Sleeves::Long, Bottom::Trousers, Legs::Bare, 0xc8a878, 0xe8e0f0, 0xc8a878, 0x8a6a48, 0x111111, 0x5a3a22};
 const Outfit kTeacherF = {"Teacher suit", Top::Blazer, Sleeves::Long, Bottom::Skirt, Legs::Tights, 0x3a3c44, 0xf4f4f4, 0xf4f4f4, 0x3a3c44, 0x2a2a30, 0x111111, 0.42f};
 const Outfit kTeacherM = {"Teacher suit", Top::Blazer, Sleeves::Long, Bottom::Trousers, Legs::Bare, 0x4a4a52, 0xf4f4f4, 0x2a4a8a, 0x4a4a52, 0x111111, 0x111111};
 // clang-format on
@@ -342,8 +346,10 @@ PartTemplate MakeModel(const Outfit& o, bool male, ModelKind kind, int index) {
                      std::to_string(index) + " " + o.name;
   return PartTemplate(name, [recipe, male, kind](eng::SceneObject& root) {
     eng::World& world = root.GetWorld();
-    eng::HumanoidRig::Build(root, {1.6f, kind == ModelKind::Player});
+    // The mesh holder comes first among the children, so a search from the model finds the body's
+    // materials before those of any part worn on the bones.
     eng::SceneObject& body = world.CreateObject("Body", &root);
+    eng::HumanoidRig::Build(root, {1.6f, kind == ModelKind::Player});
     S::Build(root, *recipe, &body);
     FigureMesh& fm = *body.GetComponent<FigureMesh>();
     fm.SetColor(kSkinSlot, {1, 1, 1, 1});
@@ -386,6 +392,11 @@ std::vector<const Outfit*> All(const std::vector<Outfit>& v) {
 }
 }  // namespace
 
+FigureMesh* BodyMesh(eng::SceneObject& model) {
+  eng::Transform* body = model.GetTransform().Find("Body");
+  return body ? body->GetObject().GetComponent<FigureMesh>() : nullptr;
+}
+
 const std::vector<PartTemplate>& FemaleModels() {
   static const std::vector<PartTemplate> list = MakeList(All(FemaleOutfits()), false, ModelKind::Player);
   return list;
@@ -424,9 +435,9 @@ const std::vector<PartTemplate>& NpcModels(Wearer wearer) {
   }
   // Club leaders by club number (swimming, soccer, volleyball, computer, basketball, tennis, music,
   // and so on), town people by their type number.
-  static const std::vector<PartTemplate> list =
-      MakeList({&f[11], &f[6], &f[6], &f[2], &f[6], &f[6], &f[10], &f[0], &kLabCoat, &f[12], &kOveralls, &kOveralls},
-               false, ModelKind::Npc);
+  static const std::vector<PartTemplate> list = MakeList(
+      {&f[11], &f[6], &kVolley, &f[2], &kBasket, &kTennis, &f[10], &f[0], &kLabCoat, &f[12], &kArtApron, &kOveralls},
+      false, ModelKind::Npc);
   return list;
 }
 

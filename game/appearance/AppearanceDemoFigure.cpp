@@ -55,7 +55,7 @@ void AppearanceDemoFigure::OnStart() {
     holder->CreateHair(model.GetTransform().FindDeep("Head", true), model.GetTransform().FindDeep("Chest", true), hair,
                        hairColor, megane, hat, body, true);
   }
-  if (FigureMesh* mesh = model.GetComponentInChildren<FigureMesh>(true)) {
+  if (FigureMesh* mesh = Appearance::BodyMesh(model)) {
     const auto& faces = Appearance::FaceTextures();
     if (face >= 0 && face < static_cast<int>(faces.size()))
       mesh->SetTexture(Appearance::kFaceSlot, faces[static_cast<std::size_t>(face)]);

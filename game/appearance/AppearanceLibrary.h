@@ -10,6 +10,8 @@
 #include "engine/render/Material.h"
 #include "game/appearance/PartTemplate.h"
 
+class FigureMesh;
+
 namespace Appearance {
 
 /// Material slots of every body model's FigureMesh.
@@ -31,6 +33,9 @@ const std::vector<PartTemplate>& MaleModels();
 /// 5 swimsuit, 6 sports kit, 7 overalls, 11 kendo gear; teachers 0..; others by club or type
 /// number 0..11). Animator with the "npc" controller; no parts, face or eye components.
 const std::vector<PartTemplate>& NpcModels(Wearer wearer);
+
+/// The materials of a body model (its "Body" child), or null for an object that is not one.
+FigureMesh* BodyMesh(eng::SceneObject& model);
 
 /// The part rig template (ScriptObj): an object with a PlayerBoneHead filled with the lists of
 /// gender `genderNo` (0 female: 33 hair styles, 1 male: 8).

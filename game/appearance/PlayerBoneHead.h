@@ -16,7 +16,7 @@
 //   eng::Transform* chest = model.GetTransform().FindDeep("Chest");  // body accessories
 //   parts.GetComponent<PlayerBoneHead>()->CreateHair(head, chest, hair, colour, megane, hat, bodyAcc, physics);
 //   // 3. A face: the FigureMesh of the model holds the face texture in slot Appearance::kFaceSlot.
-//   FigureMesh* mesh = model.GetComponentInChildren<FigureMesh>();
+//   FigureMesh* mesh = Appearance::BodyMesh(model);
 //   mesh->SetTexture(Appearance::kFaceSlot, Appearance::FaceTextures()[faceNo]);
 //
 // Player costume models (Appearance::FemaleModels/MaleModels) already carry PlayerPartsScript,
