@@ -260,6 +260,12 @@ class TPSPlayer : public eng::Component {
 
   // Talk, attacks and photo mode arrive with the conversation, the weapons and the camera; these
   // are the ones the controller itself calls.
+  /// Photo mode (defined with the camera presets, CameraMode.cpp): enter, take "image.png",
+  /// show and hide the share button.
+  void OnShootingMode();
+  void OnScreenShot();
+  void OnDispShare();
+  void OnClickShare();
   /// hook: photo mode of the follow camera; leaves it when on.
   void OffShootingMode();
   /// hook: photo-mode look at the nearest person.
