@@ -16,8 +16,10 @@
 #include "engine/input/SdlInput.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/DrawList.h"
 
 namespace eng {
@@ -96,9 +98,12 @@ struct Graphics {
     double t0 = SteadySeconds();
     window->PollEvents();
     Input::BeginFrame();
+    // The interface lays out, and pointers hit, in the pixels the picture will have.
+    PixelSize size = window->DrawableSize();
+    ui::SetScreenSize(size.width, size.height);
+    Camera::SetScreenSize(size.width, size.height);
     world.Step(dt);
     double t1 = SteadySeconds();
-    PixelSize size = window->DrawableSize();
     renderer->Render(world, size.width, size.height, &ui::FrameDrawList());
     if (overlay) overlay->Draw(world, times, renderer->Stats());
     window->Swap();
@@ -143,6 +148,9 @@ int RunApp(const AppOptions& options) {
     return 2;
   }
   Prefs::Open(UserFolders::DataDir() / "prefs.json");
+  // Headless, the screen is the size screenshots are taken at; a window sets its own each frame.
+  ui::SetScreenSize(options.width, options.height);
+  Camera::SetScreenSize(options.width, options.height);
 
   auto graphics = std::make_unique<Graphics>();
   bool headless = options.headless;

@@ -113,8 +113,10 @@ struct Program : ::testing::Test {
 };
 
 TEST_F(Program, runs_a_script_and_writes_a_snapshot) {
-  std::ofstream(dir / "s.txt") << "wait 1\nset Cube:Spinner.degreesPerSecond [0,0,0]\nget Cube:Spinner.degreesPerSecond\n"
-                                  "dump " << (dir / "snap.json").string() << "\n";
+  std::ofstream(dir / "s.txt")
+      << "wait 1\nset Cube:Spinner.degreesPerSecond [0,0,0]\nget Cube:Spinner.degreesPerSecond\n"
+         "dump "
+      << (dir / "snap.json").string() << "\n";
   std::string err, out;
   ASSERT_EQ(Run("--scene test_scene --script " + (dir / "s.txt").string(), &err, &out), 0) << err;
   EXPECT_EQ(out, "Cube:Spinner.degreesPerSecond = [0.0,0.0,0.0]\n");
@@ -143,6 +145,23 @@ TEST_F(Program, bad_scenes_scripts_and_options_exit_with_status_two) {
   EXPECT_NE(err.find("line 2: unknown command \"fly\""), std::string::npos) << err;
   EXPECT_EQ(Run("--seconds minus", &err), 2);
   EXPECT_EQ(Run("--help", &err), 0);
+}
+
+TEST_F(Program, without_a_display_the_game_says_so_and_runs_headless) {
+  std::ofstream(dir / "s.txt") << "wait 0.5\nget Cube:Spinner.degreesPerSecond\n";
+  // No --headless: only the missing display sends it there.
+  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + KW_TEST_BINARY_DIR +
+                    "/app/kestrelwood --data-dir " + dir.string() + " --scene test_scene --script " +
+                    (dir / "s.txt").string() + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+  int status = std::system(cmd.c_str());
+  std::ifstream err(dir / "err.txt"), out(dir / "out.txt");
+  std::stringstream e, o;
+  e << err.rdbuf();
+  o << out.rdbuf();
+  ASSERT_TRUE(WIFEXITED(status)) << e.str();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << e.str();
+  EXPECT_NE(e.str().find("kestrelwood: no display found; running headless"), std::string::npos) << e.str();
+  EXPECT_NE(o.str().find("Cube:Spinner.degreesPerSecond = "), std::string::npos) << "the script ran: " << o.str();
 }
 
 TEST_F(Program, starts_at_build_position_zero_and_runs_for_the_given_seconds) {

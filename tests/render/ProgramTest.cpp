@@ -65,6 +65,41 @@ TEST_F(ProgramScreenshot, the_demo_scene_screenshot_shows_sky_floor_and_coloured
   stbi_image_free(px);
 }
 
+TEST_F(ProgramScreenshot, the_demo_scene_screenshot_shows_its_caption_text_and_its_button) {
+  std::string err;
+  std::string shot = (dir / "ui.png").string();
+  int status = Run("frames 5\nscreenshot " + shot + "\n", "--scene render_demo --width 640 --height 360", err);
+  if (status == 2 && err.find("no renderer") != std::string::npos) GTEST_SKIP() << "no GL context here: " << err;
+  ASSERT_EQ(status, 0) << err;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr) << "no picture written";
+  auto at = [&](int x, int y) { return px + (static_cast<std::size_t>(y) * w + x) * 4; };
+  // Counts pixels of a kind in a box of the picture given in its fractions.
+  auto count = [&](double x0, double y0, double x1, double y1, auto&& kind) {
+    int c = 0;
+    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y) {
+      for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) c += kind(at(x, y));
+    }
+    return c;
+  };
+  auto white = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+  auto navy = [](const unsigned char* p) { return p[2] > p[0] + 25 && p[0] < 90 && p[1] < 100; };
+  auto orange = [](const unsigned char* p) { return p[0] > 200 && p[1] > 130 && p[1] < 200 && p[2] < 100; };
+  auto dark = [](const unsigned char* p) { return p[0] < 90 && p[1] < 70 && p[2] < 50; };
+  // The caption, top right: a dark blue panel with white writing on it.
+  const int panel = count(0.67, 0.03, 0.98, 0.14, navy);
+  const int writing = count(0.67, 0.03, 0.98, 0.14, white);
+  EXPECT_GT(panel, 1500);
+  EXPECT_GT(writing, 40) << "the caption's text is drawn";
+  // The button, bottom left: orange with its dark label.
+  const int button = count(0.02, 0.86, 0.25, 0.96, orange);
+  const int label = count(0.02, 0.86, 0.25, 0.96, dark);
+  EXPECT_GT(button, 4000);
+  EXPECT_GT(label, 100) << "the button's label is drawn";
+  stbi_image_free(px);
+}
+
 TEST_F(ProgramScreenshot, a_screenshot_into_a_missing_folder_is_a_script_error) {
   std::string err;
   int status = Run("screenshot " + (dir / "no" / "such" / "x.png").string() + "\n",

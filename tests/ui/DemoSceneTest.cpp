@@ -3,6 +3,7 @@
 
 #include "UiFixture.h"
 #include "app/ScriptRunner.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Automation.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/ui/Font.h"
@@ -51,4 +52,29 @@ TEST_F(DemoSceneTest, a_script_clicks_by_path_and_a_click_that_lands_elsewhere_s
   EXPECT_FALSE(runner.Run({"frames 1", "click Canvas/Panel/Title"}));
   EXPECT_NE(runner.Error().find("line 2"), std::string::npos) << runner.Error();
   EXPECT_NE(runner.Error().find("was taken by Canvas/Panel"), std::string::npos) << runner.Error();
+}
+
+TEST_F(DemoSceneTest, the_demo_buttons_play_their_sounds_and_the_chime_is_made_up_when_it_has_no_file) {
+  eng::SceneFiles::Install(world);
+  std::ostringstream out;
+  eng::ScriptRunner runner(world, eng::AutomationHooks::Global(), out);
+
+  ASSERT_TRUE(runner.Run({"scene render_demo", "frames 2", "get Bell:AudioSource.isPlaying"})) << runner.Error();
+  EXPECT_EQ(out.str(), "Bell:AudioSource.isPlaying = false\n") << "the bell waits for the button";
+  ASSERT_TRUE(runner.Run({"click Canvas/Ring", "frames 30", "get Bell:AudioSource.isPlaying"})) << runner.Error();
+  EXPECT_NE(out.str().find("Bell:AudioSource.isPlaying = true"), std::string::npos) << out.str();
+  auto* bell = world.Find("Bell")->GetComponent<eng::AudioSource>();
+  ASSERT_NE(bell->clip, nullptr);
+  EXPECT_EQ(bell->clip->name, "chime");
+  EXPECT_GT(bell->Time(), 0.4f) << "half a second of the melody has played";
+  EXPECT_TRUE(bell->clip->synthesized) << "no chime file ships: the melody is made up";
+  EXPECT_FALSE(eng::Log::Contains("has the operation")) << "the button reached the bell";
+
+  ASSERT_TRUE(runner.Run({"scene ui_demo", "frames 1", "click Canvas/Panel/Start"})) << runner.Error();
+  auto* click = world.Find("Canvas/Panel/Start")->GetComponent<eng::AudioSource>();
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(click->OneShotCount(), 1);
+  EXPECT_TRUE(click->IsPlaying());
+  ASSERT_TRUE(runner.Run({"frames 120"})) << runner.Error();
+  EXPECT_EQ(click->OneShotCount(), 0) << "a click is short";
 }
