@@ -223,7 +223,19 @@ void TPSPlayer::FrameStep(float dt) {
   } else {
     NoPickCount = 0;
   }
-  // hook: WeponThrowNo 1, 2, 3 throws the ball in the hands (VolleyBall, BasketBall, SoccerBall).
+  switch (WeponThrowNo) {
+    case 1:
+      VolleyBall();
+      break;
+    case 2:
+      BasketBall();
+      break;
+    case 3:
+      SoccerBall();
+      break;
+    default:
+      break;
+  }
   WeponThrowNo = 0;
   // hook: a held body (DollObj at the held object's root) is told OnPick() each frame.
   if (PlayerWeapon* w = WeaponData.Get()) {

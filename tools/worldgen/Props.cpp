@@ -1,7 +1,188 @@
+// The props the player uses, placed in the rooms of School.cpp. Each is a tagged object the
+// player's probe recognises:
+//   "Chair"       a trigger whose own placement is where the player sits (one free desk at the back
+//                 of every classroom, benches in the courtyard, the barber chair)
+//   "Bed"         a trigger whose placement is where the player lies (the staff room's rest corner)
+//   "DressChange" the changing booth in the gym's south-east corner
+//   "HairChange"  the hair corner in the gym's north-east corner, around the barber chair (the
+//                 hair cycles need the player seated inside it)
+//   "Pool"        the water volume between the pool decks
+//   "Location"    named areas (Location.No): 1 main building, 2 gym, 3 pool, 4 field, 5 courtyard
+//   "Pushable"    loose crates and a cart with rigid bodies, on the field and in the yard
+//   "PickUp"      items lying about, with their ItemWepon number (and a DrinkModel for drinks)
+// Triggers sit on the default layer, so that sight and ground rays (map layers) ignore them.
 #include "tools/worldgen/Props.h"
 
-namespace worldgen {
+#include <string>
 
-void AddProps(Json& objects) { (void)objects; }
+namespace worldgen {
+namespace {
+
+constexpr float kStorey = 4.0f;  // upper floor of the main building (School.cpp)
+
+Json Look(const char* mesh, const char* color) {
+  return {{"type", "MeshRenderer"}, {"mesh", mesh}, {"material", {{"color", color}}}};
+}
+
+/// A visible part of a prop: a primitive mesh scaled to `size`, placed in the prop's space.
+Json Part(const std::string& name, const char* mesh, V3 at, V3 size, const char* color) {
+  Json o = Object(name, at);
+  o["scale"] = Vec(size);
+  AddComponent(o, Look(mesh, color));
+  return o;
+}
+
+/// A trigger volume of `size` whose bottom sits on the object's origin.
+Json Trigger(V3 size) {
+  return {{"type", "BoxCollider"}, {"isTrigger", true}, {"center", Vec({0, size.y / 2, 0})}, {"size", Vec(size)}};
+}
+
+/// A seat: the object's placement is where the player sits, facing its forward.
+Json Chair(const std::string& name, V3 p, float yaw, const char* color = "#8b5a2b") {
+  Json c = Object(name, p, yaw);
+  c["tag"] = "Chair";
+  AddComponent(c, Trigger({1.2f, 1.6f, 1.2f}));
+  AddChild(c, Part("Seat", "box", {0, 0.42f, 0}, {0.45f, 0.05f, 0.45f}, color));
+  AddChild(c, Part("Back", "box", {0, 0.7f, -0.22f}, {0.45f, 0.5f, 0.05f}, color));
+  for (int i = 0; i < 4; ++i) {
+    float x = (i % 2 ? 0.19f : -0.19f), z = (i / 2 ? 0.19f : -0.19f);
+    AddChild(c, Part("Leg " + std::to_string(i), "box", {x, 0.2f, z}, {0.04f, 0.4f, 0.04f}, color));
+  }
+  return c;
+}
+
+/// A bed: the object's placement is where the player lies down.
+Json Bed(const std::string& name, V3 p, float yaw) {
+  Json b = Object(name, p, yaw);
+  b["tag"] = "Bed";
+  AddComponent(b, Trigger({1.6f, 1.4f, 2.6f}));
+  AddChild(b, Part("Frame", "box", {0, 0.25f, 0}, {1.0f, 0.3f, 2.1f}, "#c8c8c8"));
+  AddChild(b, Part("Mattress", "box", {0, 0.45f, 0}, {0.95f, 0.12f, 2.0f}, "#f4f4f4"));
+  AddChild(b, Part("Pillow", "box", {0, 0.56f, -0.8f}, {0.6f, 0.1f, 0.3f}, "#dfe8f5"));
+  return b;
+}
+
+/// A spot volume with a tag and a floor mark that shows where it is.
+Json Spot(const std::string& name, const char* tag, V3 p, V3 size, const char* color) {
+  Json s = Object(name, p);
+  s["tag"] = tag;
+  AddComponent(s, Trigger(size));
+  AddChild(s, Part("Mark", "box", {0, 0.01f, 0}, {size.x, 0.02f, size.z}, color));
+  return s;
+}
+
+Json Area(const std::string& name, int no, V3 center, V3 size) {
+  Json a = Object(name, {center.x, 0, center.z});
+  a["tag"] = "Location";
+  AddComponent(a, Trigger(size));
+  AddComponent(a, {{"type", "Location"}, {"No", no}});
+  return a;
+}
+
+/// Something the player can grab and drag: a solid body with a rigid body.
+Json Pushable(const std::string& name, V3 p, V3 size, float mass, const char* color) {
+  Json o = Object(name, {p.x, p.y + size.y / 2, p.z});
+  o["tag"] = "Pushable";
+  AddComponent(o, {{"type", "BoxCollider"}, {"size", Vec(size)}});
+  AddComponent(o, {{"type", "Rigidbody"}, {"mass", mass}, {"drag", 0.5}, {"angularDrag", 0.5}});
+  AddChild(o, Part("Look", "box", {}, size, color));
+  return o;
+}
+
+/// An item lying on the ground with its item number.
+Json Item(const std::string& name, int no, V3 p, const char* mesh, V3 size, const char* color, int drink = -1) {
+  Json o = Object(name, {p.x, p.y + size.y / 2, p.z});
+  o["tag"] = "PickUp";
+  AddComponent(o, {{"type", "BoxCollider"}, {"size", Vec(size)}});
+  AddComponent(o, {{"type", "Rigidbody"}, {"mass", 0.5}, {"drag", 0.2}});
+  AddComponent(o, {{"type", "ItemWepon"}, {"No", no}});
+  if (drink >= 0) AddComponent(o, {{"type", "DrinkModel"}, {"m_No", drink}});
+  AddChild(o, Part("Look", mesh, {}, size, color));
+  return o;
+}
+
+}  // namespace
+
+void AddProps(Json& objects) {
+  Json props = Object("Props");
+
+  // One free desk at the back of every classroom (the pupils' sixteen face the west wall).
+  Json seats = Object("PlayerSeats");
+  for (int c = 0; c < 6; ++c) {
+    int col = c % 3;
+    bool north = c < 3;
+    float x0 = -112 + col * 16.0f, zc = north ? 22.0f : 2.0f;
+    AddChild(seats, Chair("Class" + std::to_string(c + 1) + " seat", {x0 + 14.5f, 0, zc}, 270));
+  }
+  // Courtyard benches beside the lunch tables.
+  for (int i = 0; i < 3; ++i) {
+    AddChild(seats, Chair("Bench " + std::to_string(i), {-40.0f + i * 10.0f, 0, 36.5f}, 180, "#6d8f4e"));
+  }
+  AddChild(props, seats);
+
+  // The rest corner of the staff room, upstairs against the north wall.
+  Json beds = Object("Beds");
+  AddChild(beds, Bed("Bed 0", {-101, kStorey, 27.5f}, 90));
+  AddChild(beds, Bed("Bed 1", {-101, kStorey, 25.0f}, 90));
+  AddChild(props, beds);
+
+  // Costume and hair spots in the gym (x -40..0, z 45..75), clear of the club places.
+  Json spots = Object("Spots");
+  {
+    Json booth = Spot("DressChange", "DressChange", {-3, 0, 48}, {2.4f, 2.2f, 2.4f}, "#c76fa8");
+    AddChild(booth, Part("Curtain", "box", {0, 1.1f, 1.15f}, {2.2f, 2.1f, 0.05f}, "#a33f7f"));
+    AddChild(booth, Part("Mirror", "box", {1.15f, 1.2f, 0}, {0.05f, 1.4f, 0.8f}, "#dff3ff"));
+    AddChild(spots, booth);
+    Json salon = Spot("HairChange", "HairChange", {-3, 0, 71}, {3.0f, 2.2f, 3.0f}, "#5fa8c7");
+    AddChild(salon, Part("Mirror", "box", {0, 1.3f, 1.45f}, {1.0f, 1.2f, 0.05f}, "#dff3ff"));
+    AddChild(spots, salon);
+    AddChild(spots, Chair("Barber chair", {-3, 0, 71}, 0, "#2f4f6f"));
+  }
+  AddChild(props, spots);
+
+  // The water between the pool decks (x 10..40, z 49..66).
+  {
+    Json pool = Object("PoolWater", {25, 0, 57.5f});
+    pool["tag"] = "Pool";
+    AddComponent(pool, Trigger({30, 2.0f, 17}));
+    AddChild(pool, Part("Surface", "box", {0, 0.05f, 0}, {30, 0.02f, 17}, "#3f8fd6"));
+    AddChild(props, pool);
+  }
+
+  // Named areas.
+  Json areas = Object("Areas");
+  AddChild(areas, Area("MainBuilding area", 1, {-88, 0, 12}, {48, 9, 36}));
+  AddChild(areas, Area("Gym area", 2, {-20, 0, 60}, {40, 8, 30}));
+  AddChild(areas, Area("Pool area", 3, {25, 0, 57.5f}, {30, 4, 25}));
+  AddChild(areas, Area("Field area", 4, {0, 0, -40}, {80, 4, 60}));
+  AddChild(areas, Area("Courtyard area", 5, {-30, 0, 20}, {30, 4, 30}));
+  AddChild(props, areas);
+
+  // Things to drag about: crates on the field, a cart in the yard.
+  Json pushables = Object("Pushables");
+  AddChild(pushables, Pushable("Crate 0", {-6, 0, -30}, {0.8f, 0.8f, 0.8f}, 8, "#a5773f"));
+  AddChild(pushables, Pushable("Crate 1", {-4.5f, 0, -30}, {0.8f, 0.8f, 0.8f}, 8, "#a5773f"));
+  AddChild(pushables, Pushable("Crate 2", {6, 0, -62}, {0.6f, 0.6f, 0.6f}, 5, "#b98a4f"));
+  AddChild(pushables, Pushable("Cart", {-52, 0, -6}, {1.2f, 0.7f, 0.7f}, 12, "#6a6a7a"));
+  AddChild(props, pushables);
+
+  // Items lying about. Numbers: 2 mop, 3 bat, 4 broom, 8 football, 9 volleyball, 10 basketball,
+  // 13 shovel, 14 school bag, 16 drink (its DrinkModel number 2 is the giant-mode drink).
+  Json items = Object("Items");
+  AddChild(items, Item("Bat", 3, {3, 0, -64}, "box", {0.08f, 0.08f, 0.9f}, "#c9a26b"));
+  AddChild(items, Item("Giant drink", 16, {-3, 0, -64}, "cylinder", {0.1f, 0.2f, 0.1f}, "#e8452c", 2));
+  AddChild(items, Item("Juice", 16, {-3.5f, 0, -64}, "cylinder", {0.1f, 0.2f, 0.1f}, "#f2c230", 0));
+  AddChild(items, Item("Football", 8, {4, 0, -35}, "sphere", {0.22f, 0.22f, 0.22f}, "#f0f0f0"));
+  AddChild(items, Item("Volleyball", 9, {-30, 0, 47}, "sphere", {0.21f, 0.21f, 0.21f}, "#f4e27a"));
+  AddChild(items, Item("Basketball", 10, {-14, 0, 60}, "sphere", {0.24f, 0.24f, 0.24f}, "#d9661f"));
+  AddChild(items, Item("Shovel", 13, {47, 0, 12}, "box", {0.2f, 0.05f, 1.1f}, "#7a7a7a"));
+  AddChild(items, Item("Mop", 2, {-70, 0, 11}, "box", {0.05f, 0.05f, 1.2f}, "#6f8fa8"));
+  AddChild(items, Item("Broom", 4, {-62, 0, 2}, "box", {0.05f, 0.05f, 1.2f}, "#b08a4f"));
+  // A school bag on the floor beside the free desk of the south-east classroom.
+  AddChild(items, Item("Bag", 14, {-65.5f, 0, 0.6f}, "box", {0.35f, 0.25f, 0.12f}, "#3b2f2a"));
+  AddChild(props, items);
+
+  objects.push_back(props);
+}
 
 }  // namespace worldgen

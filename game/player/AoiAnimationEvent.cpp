@@ -1,0 +1,526 @@
+// The model's event relay, and the player's actions that the animation events carry out: seats
+// and beds, the dash, picking up, throwing, drinking, the present, greetings, tools and the
+// appearance cycles at the costume and hair spots, and the ball throws.
+#include "game/player/AoiAnimationEvent.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneFiles.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/appearance/EditorSwitches.h"
+#include "game/appearance/PlayerModel.h"
+#include "game/core/Global.h"
+#include "game/core/VariableMgr.h"
+#include "game/core/WeatherSystem.h"
+#include "game/npc/GirlAI.h"
+#include "game/npc/SenseiAI.h"
+#include "game/player/BigMode.h"
+#include "game/player/DrinkModel.h"
+#include "game/player/PickPoint.h"
+#include "game/player/PlayerTalk.h"
+#include "game/player/PlayerWeapon.h"
+#include "game/player/TPSPlayer.h"
+#include "game/save/KestrelSaveData.h"
+#include "game/save/SaveData.h"
+#include "game/save/SaveManager.h"
+
+KW_REGISTER_COMPONENT(AoiAnimationEvent, "AoiAnimationEvent") {
+  t.Field("anim", &AoiAnimationEvent::anim);
+  t.Field("bLookF", &AoiAnimationEvent::bLookF);
+  t.Operation("AnimationSit", &AoiAnimationEvent::AnimationSit);
+  t.Operation("AnimationBed", &AoiAnimationEvent::AnimationBed);
+  t.Operation("AnimationDokidoki", &AoiAnimationEvent::AnimationDokidoki);
+  t.Operation("AnimDash", &AoiAnimationEvent::AnimDash);
+  t.Operation("AnimPickUp", &AoiAnimationEvent::AnimPickUp);
+  t.Operation("AnimNageru", &AoiAnimationEvent::AnimNageru);
+  t.Operation("AttackAnimation", &AoiAnimationEvent::AttackAnimation);
+  t.Operation("PresentAnimation", &AoiAnimationEvent::PresentAnimation);
+  t.Operation("GunAnimation", &AoiAnimationEvent::GunAnimation);
+  t.Operation("AnimDrink", &AoiAnimationEvent::AnimDrink);
+  t.Operation("AnimationAttackPK", &AoiAnimationEvent::AnimationAttackPK);
+  t.Operation("AnimKiss", &AoiAnimationEvent::AnimKiss);
+  t.Operation("AnimMagic", &AoiAnimationEvent::AnimMagic);
+  t.Operation("ShovelAnimation", &AoiAnimationEvent::ShovelAnimation);
+  t.Operation("MopAnimation", &AoiAnimationEvent::MopAnimation);
+  t.Operation("FollowMeAnimation", &AoiAnimationEvent::FollowMeAnimation);
+  t.Operation("ByeByeAnimation", &AoiAnimationEvent::ByeByeAnimation);
+  t.Operation("OhayouAnimation", &AoiAnimationEvent::OhayouAnimation);
+  t.Operation("CallAnimation", &AoiAnimationEvent::CallAnimation);
+  t.Operation("ClubAnimation", &AoiAnimationEvent::ClubAnimation);
+  t.Operation("StopAnimation", &AoiAnimationEvent::StopAnimation);
+  t.Operation("ThrowAnimation", &AoiAnimationEvent::ThrowAnimation);
+  t.Operation("BasketThrowAnimation", &AoiAnimationEvent::BasketThrowAnimation);
+  t.Operation("SoccerAnimation", &AoiAnimationEvent::SoccerAnimation);
+}
+
+// The player's action operations, callable by name (scripts, the debug inspector, delayed calls)
+// like the rest of TPSPlayer's: added to its type here, beside their definitions.
+[[maybe_unused]] static const bool kActionOperationsRegistered = [] {
+  eng::TypeBuilder<TPSPlayer> t(const_cast<eng::TypeInfo&>(TPSPlayer::StaticType()));
+  t.Operation("AnimSit_Start", &TPSPlayer::AnimSit_Start);
+  t.Operation("AnimSit_End", &TPSPlayer::AnimSit_End);
+  t.Operation("AnimBed_Start", &TPSPlayer::AnimBed_Start);
+  t.Operation("AnimBed_End", &TPSPlayer::AnimBed_End);
+  t.Operation("AnimDokidoki_Start", &TPSPlayer::AnimDokidoki_Start);
+  t.Operation("AnimDokidoki_End", &TPSPlayer::AnimDokidoki_End);
+  t.Operation("AnimDash_Start", &TPSPlayer::AnimDash_Start);
+  t.Operation("AnimDash_End", &TPSPlayer::AnimDash_End);
+  t.Operation("AnimPickUp_Start", &TPSPlayer::AnimPickUp_Start);
+  t.Operation("AnimPickUp_End", &TPSPlayer::AnimPickUp_End);
+  t.Operation("AnimNageru_Start", &TPSPlayer::AnimNageru_Start);
+  t.Operation("AnimNageru_End", &TPSPlayer::AnimNageru_End);
+  t.Operation("Anim_Present_Start", &TPSPlayer::Anim_Present_Start);
+  t.Operation("Anim_Present_End", &TPSPlayer::Anim_Present_End);
+  t.Operation("AnimDrink_Start", &TPSPlayer::AnimDrink_Start);
+  t.Operation("AnimDrink_End", &TPSPlayer::AnimDrink_End);
+  t.Operation("AnimKiss", &TPSPlayer::AnimKiss);
+  t.Operation("AnimMagic", &TPSPlayer::AnimMagic);
+  t.Operation("AnimShovel", &TPSPlayer::AnimShovel);
+  t.Operation("AnimMop", &TPSPlayer::AnimMop);
+  t.Operation("AnimFollowMe", &TPSPlayer::AnimFollowMe);
+  t.Operation("AnimByeBye", &TPSPlayer::AnimByeBye);
+  t.Operation("AnimOhayou", &TPSPlayer::AnimOhayou);
+  t.Operation("AnimCall", &TPSPlayer::AnimCall);
+  t.Operation("AnimClub", &TPSPlayer::AnimClub);
+  t.Operation("AnimStop", &TPSPlayer::AnimStop);
+  t.Operation("VolleyBall", &TPSPlayer::VolleyBall);
+  t.Operation("BasketBall", &TPSPlayer::BasketBall);
+  t.Operation("SoccerBall", &TPSPlayer::SoccerBall);
+  t.Operation("ChangeDress", &TPSPlayer::ChangeDress);
+  t.Operation("ChangeHair", &TPSPlayer::ChangeHair);
+  t.Operation("ChangeHairColor", &TPSPlayer::ChangeHairColor);
+  t.Operation("ChangeFace", &TPSPlayer::ChangeFace);
+  return true;
+}();
+
+const std::vector<std::string>& AoiAnimationEvent::EventNames() {
+  static const std::vector<std::string> names = {
+      "AnimationSit",    "AnimationBed",    "AnimationDokidoki",    "AnimDash",
+      "AnimPickUp",      "AnimNageru",      "AttackAnimation",      "PresentAnimation",
+      "GunAnimation",    "AnimDrink",       "AnimationAttackPK",    "AnimKiss",
+      "AnimMagic",       "ShovelAnimation", "MopAnimation",         "FollowMeAnimation",
+      "ByeByeAnimation", "OhayouAnimation", "CallAnimation",        "ClubAnimation",
+      "StopAnimation",   "ThrowAnimation",  "BasketThrowAnimation", "SoccerAnimation"};
+  return names;
+}
+
+namespace {
+
+// hook: the sound-effect manager's positional cue `name` at the player's position, once SoundMgr
+// plays cues ("go", "Player_Pick", "Drink", "ohayou", "fllowMe", "bye", "stop", "fire", "hit").
+void PlayCue(const TPSPlayer& player, const char* name) {
+  (void)player;
+  (void)name;
+}
+
+/// The talk partner's object, when there is one.
+eng::SceneObject* Partner(const TPSPlayer& p) {
+  PlayerTalk* talk = p.playerTalk.Get();
+  return talk ? talk->TalkGirlObj.Get() : nullptr;
+}
+
+/// `n` stepped by one and wrapped into 0..count-1 (stored numbers are never negative, but a bad
+/// preference must not produce one).
+int Next(int n, int count) { return ((n + 1) % count + count) % count; }
+
+void TakePlacement(eng::Transform& who, const eng::SceneObject* anchor) {
+  if (!anchor) return;
+  const eng::Transform& a = anchor->GetTransform();
+  who.SetPositionAndRotation(a.Position(), a.Rotation());
+}
+
+}  // namespace
+
+// ---- The relay ----
+
+TPSPlayer* AoiAnimationEvent::Player() { return VariableMgr::PlayerScript.Get(); }
+
+void AoiAnimationEvent::Phase(const std::string& phase, void (TPSPlayer::*start)(), void (TPSPlayer::*end)()) {
+  TPSPlayer* p = Player();
+  if (!p) return;
+  if (phase == "start") {
+    (p->*start)();
+  } else if (phase == "end") {
+    (p->*end)();
+  }
+}
+
+eng::Component* AoiAnimationEvent::FindSmoothLook() const {
+  const eng::TypeInfo* type = eng::TypeRegistry::Find("SmoothLookAnim");
+  return type ? GetObject().GetComponent(*type) : nullptr;
+}
+
+void AoiAnimationEvent::OnEnable() {
+  anim = GetObject().GetComponent<eng::Animator>();
+  smoothLook = FindSmoothLook();
+  bLookF = false;
+}
+
+void AoiAnimationEvent::AnimationSit(const std::string& phase) {
+  Phase(phase, &TPSPlayer::AnimSit_Start, &TPSPlayer::AnimSit_End);
+}
+void AoiAnimationEvent::AnimationBed(const std::string& phase) {
+  Phase(phase, &TPSPlayer::AnimBed_Start, &TPSPlayer::AnimBed_End);
+}
+void AoiAnimationEvent::AnimationDokidoki(const std::string& phase) {
+  Phase(phase, &TPSPlayer::AnimDokidoki_Start, &TPSPlayer::AnimDokidoki_End);
+}
+void AoiAnimationEvent::AnimDash(const std::string& phase) {
+  Phase(phase, &TPSPlayer::AnimDash_Start, &TPSPlayer::AnimDash_End);
+}
+void AoiAnimationEvent::AnimPickUp(const std::string& phase) {
+  Phase(phase, &TPSPlayer::AnimPickUp_Start, &TPSPlayer::AnimPickUp_End);
+}
+void AoiAnimationEvent::AnimNageru(const std::string& phase) {
+  Phase(phase, &TPSPlayer::AnimNageru_Start, &TPSPlayer::AnimNageru_End);
+}
+void AoiAnimationEvent::AttackAnimation(const std::string& phase) {
+  // hook: TPSPlayer::AttackAnimation_Start / AttackAnimation_End (the attack window) once the
+  // weapons exist.
+  (void)phase;
+}
+void AoiAnimationEvent::PresentAnimation(const std::string& phase) {
+  Phase(phase, &TPSPlayer::Anim_Present_Start, &TPSPlayer::Anim_Present_End);
+}
+void AoiAnimationEvent::GunAnimation(const std::string& phase) {
+  // hook: TPSPlayer::AnimGun_Start / AnimGun_End (the shot) once the weapons exist.
+  (void)phase;
+}
+void AoiAnimationEvent::AnimDrink(const std::string& phase) {
+  Phase(phase, &TPSPlayer::AnimDrink_Start, &TPSPlayer::AnimDrink_End);
+}
+void AoiAnimationEvent::AnimationAttackPK(const std::string& limb) {
+  // hook: TPSPlayer::Anim_AttackPK(limb) (the punch or kick hit) once the weapons exist.
+  (void)limb;
+}
+void AoiAnimationEvent::AnimKiss(const std::string& str) {
+  if (TPSPlayer* p = Player()) p->AnimKiss(str);
+}
+void AoiAnimationEvent::AnimMagic(const std::string&) {
+  if (TPSPlayer* p = Player()) p->AnimMagic();
+}
+void AoiAnimationEvent::ShovelAnimation() {
+  if (TPSPlayer* p = Player()) p->AnimShovel();
+}
+void AoiAnimationEvent::MopAnimation() {
+  if (TPSPlayer* p = Player()) p->AnimMop();
+}
+void AoiAnimationEvent::FollowMeAnimation() {
+  if (TPSPlayer* p = Player()) p->AnimFollowMe();
+}
+void AoiAnimationEvent::ByeByeAnimation() {
+  if (TPSPlayer* p = Player()) p->AnimByeBye();
+}
+void AoiAnimationEvent::OhayouAnimation() {
+  if (TPSPlayer* p = Player()) p->AnimOhayou();
+}
+void AoiAnimationEvent::CallAnimation() {
+  if (TPSPlayer* p = Player()) p->AnimCall();
+}
+void AoiAnimationEvent::ClubAnimation() {
+  if (TPSPlayer* p = Player()) p->AnimClub();
+}
+void AoiAnimationEvent::StopAnimation() {
+  if (TPSPlayer* p = Player()) p->AnimStop();
+}
+void AoiAnimationEvent::ThrowAnimation() {
+  if (TPSPlayer* p = Player()) p->SetWeponThrow(1);
+}
+void AoiAnimationEvent::BasketThrowAnimation() {
+  if (TPSPlayer* p = Player()) p->SetWeponThrow(2);
+}
+void AoiAnimationEvent::SoccerAnimation() {
+  if (TPSPlayer* p = Player()) p->SetWeponThrow(3);
+}
+
+// ---- Head look ----
+
+void AoiAnimationEvent::OnFrame() {
+  TPSPlayer* p = Player();
+  if (!p) return;
+  if (!smoothLook) smoothLook = FindSmoothLook();
+  const bool emptyHands = p->WeponNo == 0;
+  if (p->IsGrabHuman()) {
+    eng::SceneObject* cam = p->cameraObject.Get();
+    if (!cam) cam = GetObject().GetWorld().FindWithTag("MainCamera");
+    // hook: smoothLook->Look(cam, kLookTime) once the head-look component exists.
+    (void)cam;
+    bLookF = true;
+  } else if (p->ShitaiLookF && emptyHands && p->ShitaiTrans) {
+    // hook: smoothLook->Look(p->ShitaiTrans, kLookTime) once the head-look component exists.
+    bLookF = true;
+  } else if (bLookF || (p->ShitaiLookF && emptyHands)) {
+    bLookF = false;
+    // hook: smoothLook->EndLook(kLookTime) once the head-look component exists.
+  }
+}
+
+// ---- The player's side: seats and beds ----
+
+void TPSPlayer::AnimSit_Start() { TakePlacement(GetTransform(), PositionSit.Get()); }
+
+void TPSPlayer::AnimSit_End() { PlayCue(*this, "Player_Pick"); }
+
+void TPSPlayer::AnimBed_Start() {
+  // Time runs very fast while lying; leaving the bed's trigger sets the lengths back.
+  if (WeatherSystem* w = VariableMgr::weatherSystem.Get()) {
+    w->DayLength = 1;
+    w->NightLength = 0.5f;
+  }
+  TakePlacement(GetTransform(), PositionBed.Get());
+}
+
+void TPSPlayer::AnimBed_End() { PlayCue(*this, "Player_Pick"); }
+
+// ---- Heart-pounding and dash ----
+
+void TPSPlayer::AnimDokidoki_Start() { DokidokiF = true; }
+
+void TPSPlayer::AnimDokidoki_End() {
+  DokidokiF = false;
+  if (anim) anim->SetBool("bDokidoki", false);
+}
+
+void TPSPlayer::AnimDash_Start() {
+  PlayCue(*this, "go");
+  bDashF = true;
+}
+
+void TPSPlayer::AnimDash_End() { bDashF = false; }
+
+// ---- Picking up ----
+
+void TPSPlayer::AnimPickUp_Start() {
+  StateWalk = 2;
+  if (pickpont && pickpont->PickUpNo == kItemGun) {
+    // hook: m_OrbitCom->Rotation = signed angle from world forward to the reversed level forward
+    // + 180, m_OrbitCom->Smoothing = true (the camera glides behind), once the follow camera exists.
+  }
+}
+
+void TPSPlayer::AnimPickUp_End() {
+  StateWalk = 0;
+  PlayCue(*this, "Player_Pick");
+  PickPoint* probe = pickpont.Get();
+  if (!probe) return;
+  // Only an item still recorded as in reach is taken from the ground. An item merely remembered
+  // from earlier (the probe keeps ItemObj after leaving it) must not vanish when the item button
+  // or the saved item equips a number.
+  eng::SceneObject* item = probe->PickUpFlag ? probe->ItemObj.Get() : nullptr;
+  if (item) {
+    if (DrinkModel* d = item->GetComponentInChildren<DrinkModel>(true)) DrinkNo = d->m_No;
+    if (GiftModel* g = item->GetComponentInChildren<GiftModel>(true)) GiftNo = g->m_No;
+  }
+  if (probe->PickUpNo == kItemGun) {
+    SetCameraFollow(true);
+    // hook: m_OrbitCom->Smoothing = false once the follow camera exists.
+  }
+  SetWepon(probe->PickUpNo);
+  if (item) probe->DeleteItem();
+}
+
+// ---- Throwing what is held ----
+
+void TPSPlayer::AnimNageru_Start() {
+  SetHandWeights(0, 0);
+  bNageruF = true;
+}
+
+void TPSPlayer::AnimNageru_End() {
+  PickPoint* probe = pickpont.Get();
+  eng::SceneObject* held = probe ? probe->GetPushObject() : nullptr;
+  if (held) {
+    // Over the shoulder, behind the player.
+    eng::Vec3 v = eng::math::Normalized(-GetTransform().Forward()) + eng::Vec3{0, 0.5f, 0};
+    if (GetAccNo_Megane() == 3 || m_bBigMode) v *= 5.0f;
+    eng::SceneObject& root = held->GetTransform().Root().GetObject();
+    for (eng::Rigidbody* rb : root.GetComponentsInChildren<eng::Rigidbody>(true)) {
+      rb->AddForce(v * 10.0f, eng::ForceMode::VelocityChange);
+    }
+    PlayCue(*this, "go");
+  }
+  bNageruF = false;
+  OnRelease();
+}
+
+// ---- Drinking ----
+
+void TPSPlayer::AnimDrink_Start() {
+  if (DrinkNo == 2) {
+    SetCameraIndex(m_bBigMode ? 2 : 1);
+    BigMode* big = GetObject().GetComponent<BigMode>();
+    if (m_bBigMode) {
+      if (big) big->SetNormalScale();
+      m_bBigMode = false;
+    } else {
+      if (big) big->SetBigScale();
+      m_bBigMode = true;
+    }
+  }
+  PlayCue(*this, "Drink");
+}
+
+// The drink stays in the hands and can be drunk again.
+void TPSPlayer::AnimDrink_End() {}
+
+// ---- The present ----
+
+void TPSPlayer::Anim_Present_Start() {
+  eng::SceneObject* partner = Partner(*this);
+  if (GirlAI* girl = partner ? partner->GetComponent<GirlAI>() : nullptr) {
+    // hook: girl->State_Talk() once the student's conversation states exist.
+    (void)girl;
+  }
+}
+
+void TPSPlayer::Anim_Present_End() {
+  eng::SceneObject* partner = Partner(*this);
+  GirlAI* girl = partner ? partner->GetComponent<GirlAI>() : nullptr;
+  if (!girl) return;  // no student to take it: the present stays in the hands
+  // hook: girl->State_GotGift() and girl->SetGiftObj(WeaponData->WeaponObj) once the student's
+  // present states exist.
+  if (SaveManager::m_data) SaveManager::m_data->LoverNo = girl->m_Index;
+  if (PlayerWeapon* w = WeaponData.Get()) w->Delete();
+  if (anim) anim->SetBool("bPickUp", false);
+  SetWepon(0);
+}
+
+// ---- Greetings and requests ----
+
+void TPSPlayer::AnimOhayou() {
+  PlayCue(*this, "ohayou");
+  if (eng::SceneObject* partner = Partner(*this)) {
+    // hook: State_ToOhayou() on the partner's GirlAI, SenseiAI, CatAI or NpcAI, whichever it
+    // carries, once those greeting states exist.
+    (void)partner;
+  }
+}
+
+void TPSPlayer::AnimFollowMe() {
+  PlayCue(*this, "fllowMe");
+  if (eng::SceneObject* partner = Partner(*this)) {
+    // hook: State_FollowMe() on the partner's GirlAI or CatAI once those states exist.
+    (void)partner;
+  }
+}
+
+void TPSPlayer::AnimByeBye() {
+  PlayCue(*this, "bye");
+  if (eng::SceneObject* partner = Partner(*this)) {
+    // hook: State_ByeBye() on the partner's GirlAI, SenseiAI, CatAI, ClubLeaderAI, KeisatsuAI or
+    // NpcAI once those states exist.
+    (void)partner;
+  }
+}
+
+void TPSPlayer::AnimStop() {
+  PlayCue(*this, "stop");
+  if (eng::SceneObject* partner = Partner(*this)) {
+    // hook: State_Stop() on the partner's GirlAI or CatAI once those states exist.
+    (void)partner;
+  }
+}
+
+void TPSPlayer::AnimKiss(const std::string& str) {
+  if (str != "start") return;
+  eng::SceneObject* partner = Partner(*this);
+  if (GirlAI* girl = partner ? partner->GetComponent<GirlAI>() : nullptr) {
+    // hook: girl->State_ToKiss() once the student's kiss state exists.
+    (void)girl;
+  }
+}
+
+// The phone call, the club dance and the mop are only played.
+void TPSPlayer::AnimCall() {}
+void TPSPlayer::AnimClub() {}
+void TPSPlayer::AnimMop() {}
+
+// ---- Tools ----
+
+void TPSPlayer::AnimShovel() {
+  if (ShovelCollision.empty()) return;
+  const eng::Transform& t = GetTransform();
+  eng::Instantiate(ShovelCollision, t.Position() + t.Forward(), eng::math::Identity);
+}
+
+void TPSPlayer::AnimMagic() {
+  // hook: the effect spawner's OnIceStrike at EffectPoint's position with the player's rotation,
+  // once the effects exist.
+  PlayCue(*this, "fire");
+}
+
+// ---- Ball sports ----
+// Requested by the throw events through WeponThrowNo and carried out by the next frame, so that the
+// ball leaves the hand where the animation has put it.
+
+void TPSPlayer::VolleyBall() {
+  PlayCue(*this, "go");
+  const eng::Transform& t = GetTransform();
+  RelaseWepon(t.Forward() * 12.0f + t.Up());
+}
+
+void TPSPlayer::BasketBall() {
+  PlayCue(*this, "go");
+  const eng::Transform& t = GetTransform();
+  RelaseWepon(t.Forward() * 3.0f + t.Up() * 7.5f);
+}
+
+void TPSPlayer::SoccerBall() {
+  PlayCue(*this, "hit");
+  const eng::Transform& t = GetTransform();
+  RelaseWepon(t.Forward() * 16.0f + t.Up() * 7.0f);
+}
+
+// ---- Appearance cycles at the spots ----
+
+void TPSPlayer::ChangeDress() {
+  OffShootingMode();
+  const int gender = SaveData::GenderNo;
+  int n;
+  if (gender == 1) {
+    n = SaveData::CostumeNo_Male = Next(SaveData::CostumeNo_Male, 9);
+  } else {
+    // Costumes 13 and 16 are never reached here: the cycle skips them.
+    n = SaveData::CostumeNo_Female + 1;
+    if (n == 13 || n == 16) ++n;
+    n = SaveData::CostumeNo_Female = ((n % 19) + 19) % 19;
+  }
+  if (PlayerModel* pm = m_PlayerModel.Get()) pm->SetCostume(&GetObject(), gender, n);
+  Common::Global::PlaySe(0);
+  RefreshComponent();
+  SetOutLine(EditorSwitches::bOutline);
+  SetIK();
+}
+
+void TPSPlayer::ChangeHair() {
+  const bool male = SaveData::GenderNo == 1;
+  int& hair = male ? SaveData::HairNo_Male : SaveData::HairNo_Female;
+  hair = Next(hair, male ? 8 : 33);
+  if (PlayerModel* pm = m_PlayerModel.Get()) {
+    pm->SetHair(hair);
+    pm->SetHairColor(male ? SaveData::HairColorNo_Male : SaveData::HairColorNo_Female);
+  }
+  Common::Global::PlaySe(0);
+  RefreshComponent();
+}
+
+void TPSPlayer::ChangeHairColor() {
+  const bool male = SaveData::GenderNo == 1;
+  int& colour = male ? SaveData::HairColorNo_Male : SaveData::HairColorNo_Female;
+  colour = Next(colour, 15);
+  if (PlayerModel* pm = m_PlayerModel.Get()) {
+    pm->SetHair(male ? SaveData::HairNo_Male : SaveData::HairNo_Female);
+    pm->SetHairColor(colour);
+  }
+  Common::Global::PlaySe(0);
+  RefreshComponent();
+}
+
+void TPSPlayer::ChangeFace() {
+  const bool male = SaveData::GenderNo == 1;
+  int& face = male ? SaveData::FaceNo_Male : SaveData::FaceNo_Female;
+  face = Next(face, 14);
+  if (PlayerModel* pm = m_PlayerModel.Get()) pm->SetFace(face);
+  Common::Global::PlaySe(0);
+  RefreshComponent();
+}
