@@ -126,9 +126,12 @@ struct Graphics {
     if (!renderer) return "no renderer (" + failure + ")";
     window->MakeCurrent();
     if (windowed) {
+      // What the player sees, the debug overlay included: the frame is drawn again and read
+      // back before it would be shown.
       PixelSize s = window->DrawableSize();
-      width = s.width;
-      height = s.height;
+      renderer->Render(world, s.width, s.height, &ui::FrameDrawList());
+      if (overlay) overlay->Draw(world, times, renderer->Stats());
+      return WritePng(renderer->ReadPixels(s.width, s.height), file);
     }
     Image img = renderer->Capture(world, width, height, &ui::FrameDrawList());
     return WritePng(img, file);

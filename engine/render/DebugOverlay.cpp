@@ -40,6 +40,33 @@ void JsonTree(const char* label, const Json& j) {
 }
 }  // namespace
 
+std::vector<std::string> FrameLines(const FrameTimes& times, const RenderStats& stats) {
+  char buf[160];
+  std::vector<std::string> lines;
+  auto add = [&](int n) { lines.emplace_back(buf, static_cast<std::size_t>(std::clamp(n, 0, 159))); };
+  add(std::snprintf(buf, sizeof buf, "frame %.2f ms (%.0f fps)", times.frameMs,
+                    times.frameMs > 0 ? 1000.0 / times.frameMs : 0.0));
+  add(std::snprintf(buf, sizeof buf, "simulation %.2f ms", times.simulationMs));
+  add(std::snprintf(buf, sizeof buf, "rendering %.2f ms", times.renderMs));
+  add(std::snprintf(buf, sizeof buf, "draw calls %d, triangles %d", stats.drawCalls, stats.triangles));
+  add(std::snprintf(buf, sizeof buf, "meshes %d drawn, %d culled, %d occluded", stats.meshesDrawn, stats.meshesCulled,
+                    stats.meshesOccluded));
+  add(std::snprintf(buf, sizeof buf, "static: %d objects in %d batches", stats.staticObjects, stats.staticBatches));
+  add(std::snprintf(buf, sizeof buf, "particles %d, cameras %d", stats.particles, stats.cameras));
+  return lines;
+}
+
+std::vector<const LogLine*> FilteredLog(const std::string& filter, std::size_t limit) {
+  std::vector<const LogLine*> shown;
+  const auto& lines = Log::Lines();
+  // Newest first while collecting, so a long log costs only what is shown.
+  for (auto it = lines.rbegin(); it != lines.rend() && shown.size() < limit; ++it) {
+    if (filter.empty() || it->text.find(filter) != std::string::npos) shown.push_back(&*it);
+  }
+  std::reverse(shown.begin(), shown.end());
+  return shown;
+}
+
 std::unique_ptr<DebugOverlay> DebugOverlay::Create(GlWindow& window, std::string& error) {
   std::unique_ptr<DebugOverlay> o(new DebugOverlay());
   IMGUI_CHECKVERSION();
@@ -93,23 +120,22 @@ void DebugOverlay::DrawStats(const FrameTimes& times, const RenderStats& stats) 
   ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(330, 250), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Frame")) {
-    ImGui::Text("frame %.2f ms (%.0f fps)", times.frameMs, times.frameMs > 0 ? 1000.0 / times.frameMs : 0.0);
-    ImGui::Text("simulation %.2f ms", times.simulationMs);
+    const std::vector<std::string> lines = FrameLines(times, stats);
+    ImGui::TextUnformatted(lines[0].c_str());
+    ImGui::TextUnformatted(lines[1].c_str());
     ImGui::PlotLines("##sim", m_simHistory, kHistory, m_historyAt, nullptr, 0, 33.3f, ImVec2(-1, 40));
-    ImGui::Text("rendering %.2f ms", times.renderMs);
+    ImGui::TextUnformatted(lines[2].c_str());
     ImGui::PlotLines("##render", m_renderHistory, kHistory, m_historyAt, nullptr, 0, 33.3f, ImVec2(-1, 40));
     ImGui::Separator();
-    ImGui::Text("draw calls %d, triangles %d", stats.drawCalls, stats.triangles);
-    ImGui::Text("meshes %d drawn, %d culled, %d occluded", stats.meshesDrawn, stats.meshesCulled, stats.meshesOccluded);
-    ImGui::Text("static: %d objects in %d batches", stats.staticObjects, stats.staticBatches);
-    ImGui::Text("particles %d, cameras %d", stats.particles, stats.cameras);
+    for (std::size_t i = 3; i < lines.size(); ++i) ImGui::TextUnformatted(lines[i].c_str());
   }
   ImGui::End();
 }
 
 void DebugOverlay::DrawInspector(World& world) {
-  ImGui::SetNextWindowPos(ImVec2(10, 270), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(420, 420), ImGuiCond_FirstUseEver);
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(std::max(10.0f, screen.x - 430), 130), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(420, std::max(200.0f, screen.y - 380)), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Inspector")) {
     ImGui::Text("scene \"%s\", %zu objects", world.SceneName().c_str(), world.ObjectCount());
     ImGui::BeginChild("tree", ImVec2(0, 180), true);
@@ -150,20 +176,19 @@ void DebugOverlay::DrawInspector(World& world) {
 }
 
 void DebugOverlay::DrawLog() {
-  ImGui::SetNextWindowPos(ImVec2(440, 10), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(520, 300), ImGuiCond_FirstUseEver);
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(350, std::max(270.0f, screen.y - 240)), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(std::max(300.0f, screen.x - 790), 220), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Log")) {
     ImGui::InputText("filter", m_logFilter, sizeof m_logFilter);
     ImGui::SameLine();
     ImGui::Checkbox("follow", &m_logFollow);
     ImGui::BeginChild("lines");
-    const auto& lines = Log::Lines();
-    for (const LogLine& l : lines) {
-      if (m_logFilter[0] && l.text.find(m_logFilter) == std::string::npos) continue;
-      ImVec4 colour = l.level == LogLevel::Error     ? ImVec4(1, 0.4f, 0.4f, 1)
-                      : l.level == LogLevel::Warning ? ImVec4(1, 0.85f, 0.3f, 1)
-                                                     : ImVec4(0.9f, 0.9f, 0.9f, 1);
-      ImGui::TextColored(colour, "[%ld] %s", l.frame, l.text.c_str());
+    for (const LogLine* l : FilteredLog(m_logFilter)) {
+      ImVec4 colour = l->level == LogLevel::Error     ? ImVec4(1, 0.4f, 0.4f, 1)
+                      : l->level == LogLevel::Warning ? ImVec4(1, 0.85f, 0.3f, 1)
+                                                      : ImVec4(0.9f, 0.9f, 0.9f, 1);
+      ImGui::TextColored(colour, "[%ld] %s", l->frame, l->text.c_str());
     }
     if (m_logFollow) ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();

@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 
@@ -21,6 +23,12 @@ struct FrameTimes {
   double frameMs = 0;       ///< the whole frame, waiting for vsync included
 };
 
+/// The frame panel's lines: the frame, its simulation and rendering parts, then the counts.
+std::vector<std::string> FrameLines(const FrameTimes& times, const RenderStats& stats);
+/// The log lines the log panel shows: those containing `filter` (all when it is empty), oldest
+/// first, at most `limit` of the newest.
+std::vector<const LogLine*> FilteredLog(const std::string& filter, std::size_t limit = 2000);
+
 class DebugOverlay {
  public:
   /// Needs the window's GL context current; null with the reason when ImGui cannot start.
@@ -32,6 +40,9 @@ class DebugOverlay {
   void Toggle() { m_visible = !m_visible; }
   bool Visible() const { return m_visible; }
   void SetVisible(bool v) { m_visible = v; }
+  /// The object whose fields the inspector lists (clicking in its tree does the same).
+  void Select(ObjectId id) { m_selected = id; }
+  ObjectId Selected() const { return m_selected; }
   /// Every window event; true when the overlay is shown and took the event for itself.
   bool ProcessEvent(const SDL_Event& event);
   /// Builds and draws the overlay into the bound framebuffer; nothing while hidden.
