@@ -1,5 +1,6 @@
 // The whole-day benchmark: a free-play start of the "world" scene with its whole roster, run at
-// the headless frame rate from 8:00 until 17:30, when every student has gone home. Reports the
+// the headless frame rate from 8:00 through the evening, when the students walk home, to 6:59 the
+// next morning. Reports the
 // cost of a frame (mean and worst), the whole day, and the memory at its peak; and the scene's
 // load time with the navigation mesh built afresh and read from its cache.
 #include <benchmark/benchmark.h>
@@ -92,24 +93,46 @@ void BM_WholeSchoolDay(benchmark::State& state) {
       state.SkipWithError("the world scene has no time-of-day system");
       return;
     }
-    // Bounded so a clock that stops cannot hang the benchmark: 9.5 game hours are ~18 real minutes.
-    while (clock->CurrentHour * 60 + clock->CurrentMinute < kEnd && frames < 60L * 60 * 60) {
+    // The day to 17:30, then the evening and night until 6:59, when the last students have walked
+    // home and the roster has not yet brought anyone back. Bounded so a stopped clock cannot hang it.
+    int leftAt1730 = -1;
+    double worstAt = 0;
+    bool pastMidnight = false;
+    int last = clock->CurrentHour * 60 + clock->CurrentMinute;
+    while (frames < 60L * 60 * 60) {
+      const int now = clock->CurrentHour * 60 + clock->CurrentMinute;
+      if (now < last) pastMidnight = true;
+      last = now;
+      if (leftAt1730 < 0 && now >= kEnd) leftAt1730 = static_cast<int>(world.FindComponents<GirlAI>().size());
+      if (pastMidnight && now >= 6 * 60 + 59) break;
       auto t0 = std::chrono::steady_clock::now();
       world.Step(kFrame);
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      worst = std::max(worst, ms);
+      if (ms > worst) {
+        worst = ms;
+        worstAt = static_cast<double>(frames) * kFrame;
+      }
       total += ms;
       ++frames;
       if (frames % 600 == 0) mostNpcs = std::max(mostNpcs, world.FindComponents<GirlAI>().size());
       clock = WeatherSystem::Find();
       if (!clock) break;
     }
+    int homeFlags = 0;
+    if (SaveManager::m_data) {
+      for (int i = 0; i < 96 && i < static_cast<int>(SaveManager::m_data->bStudentHomeFlag.size()); ++i) {
+        homeFlags += SaveManager::m_data->bStudentHomeFlag[static_cast<std::size_t>(i)] ? 1 : 0;
+      }
+    }
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["ms_per_frame"] = frames ? total / static_cast<double>(frames) : 0;
     state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_frame_at_s"] = worstAt;
     state.counters["day_s"] = total / 1000;
     state.counters["students_at_peak"] = static_cast<double>(mostNpcs);
-    state.counters["students_left_at_1730"] = static_cast<double>(world.FindComponents<GirlAI>().size());
+    state.counters["students_left_at_1730"] = leftAt1730;
+    state.counters["students_left_at_0659"] = static_cast<double>(world.FindComponents<GirlAI>().size());
+    state.counters["home_flags_set"] = homeFlags;
     state.counters["peak_MiB"] = PeakMemoryMiB();
   }
   SaveManager::m_data.reset();

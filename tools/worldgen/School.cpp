@@ -5,12 +5,15 @@
 //     (x -56..-47, z -3..22)
 //   courtyard with the lunch benches  x -45..-15, z 5..35
 //   gym x -40..0, z 45..75; pool x 10..40, z 45..70; field x -40..40, z -70..-10
-//   tennis courts x 45..75, z -70..-30; garden x 45..75, z 0..30; gate on the south edge, z -78
+//   tennis courts x -24..-12, z -26..-18; garden x -12..0, z -2..8; gate on the south edge, z -78
+// Students walk at 1 m/s and the evening gives them about three minutes to fetch their bags and
+// leave, so every club meets within about 120 m of the classrooms.
 #include "tools/worldgen/School.h"
 
 #include "tools/worldgen/Player.h"
 #include "tools/worldgen/Props.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -59,10 +62,12 @@ struct Group {
   }
 };
 
-/// Walls of a rectangular room with a door gap in one wall.
+/// Walls of a rectangular room with a door gap in one wall, and a second one in the same wall
+/// at `door2At` when it is not negative-infinite: classrooms have a front and a back door, so
+/// students going in and those coming out do not block one doorway.
 void Room(Json& parent, const std::string& name, float x0, float z0, float x1, float z1, float floorY,
-          char doorSide, float doorAt, const char* color) {
-  const float h = kWallHeight, y = floorY + h / 2, door = 1.6f;
+          char doorSide, float doorAt, const char* color, float door2At = -1e9f) {
+  const float h = kWallHeight, y = floorY + h / 2, door = 1.8f;
   auto wallX = [&](const std::string& n, float z, float xa, float xb) {  // runs along X
     if (xb - xa > 0.05f) AddChild(parent, Solid({n, {(xa + xb) / 2, y, z}, {xb - xa, h, kWall}, color}));
   };
@@ -70,7 +75,12 @@ void Room(Json& parent, const std::string& name, float x0, float z0, float x1, f
     if (zb - za > 0.05f) AddChild(parent, Solid({n, {x, y, (za + zb) / 2}, {kWall, h, zb - za}, color}));
   };
   auto split = [&](char side, float a, float b, const std::function<void(const std::string&, float, float)>& wall) {
-    if (side == doorSide) {
+    if (side == doorSide && door2At > -1e8f) {
+      const float lo = std::min(doorAt, door2At), hi = std::max(doorAt, door2At);
+      wall("a", a, lo - door / 2);
+      wall("b", lo + door / 2, hi - door / 2);
+      wall("c", hi + door / 2, b);
+    } else if (side == doorSide) {
       wall("a", a, doorAt - door / 2);
       wall("b", doorAt + door / 2, b);
     } else {
@@ -99,7 +109,8 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     bool north = c < 3;
     float x0 = -112 + col * 16.0f, x1 = x0 + 16;
     float z0 = north ? 14.0f : -6.0f, z1 = north ? 30.0f : 10.0f;
-    Room(building, "Class" + std::to_string(c + 1), x0, z0, x1, z1, 0, north ? 'S' : 'N', x1 - 2, "#e8e0cf");
+    Room(building, "Class" + std::to_string(c + 1), x0, z0, x1, z1, 0, north ? 'S' : 'N', x1 - 2, "#e8e0cf",
+         x0 + 2);
   }
   // East end of the corridor opens onto the yard; the west end is closed.
   AddChild(building, Solid({"Corridor wall W", {-112, kWallHeight / 2, 12}, {kWall, kWallHeight, 4}, "#e8e0cf"}));
@@ -111,7 +122,7 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     bool north = r < 3;
     float x0 = -112 + col * 16.0f, x1 = x0 + 16;
     float z0 = north ? 14.0f : -6.0f, z1 = north ? 30.0f : 10.0f;
-    Room(building, upper[r], x0, z0, x1, z1, kStorey, north ? 'S' : 'N', x1 - 2, "#ddd6c6");
+    Room(building, upper[r], x0, z0, x1, z1, kStorey, north ? 'S' : 'N', x1 - 2, "#ddd6c6", x0 + 2);
   }
   // The stair ramp climbs from the yard beside the building to the upper corridor's east end.
   AddChild(building, Solid({"Roof", {-88, 2 * kStorey, 12}, {48, 0.3f, 36}, "#8e8a82"}));
@@ -180,14 +191,17 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
       morning[c].Add("Spot " + std::to_string(m), {cx + (m - 1) * 1.2f, 0, cz}, static_cast<float>(m * 120));
     }
   }
-  for (int e = 0; e < 4; ++e) appear.Add("Entrance " + std::to_string(e), {-12.0f + e * 8.0f, 0, -76}, 0);
+  // The entrances are the shoe lockers along the ground-floor corridor: students come in there in
+  // the morning and leave there after fetching their bags, so the walk home fits in the evening
+  // and those leaving do not have to push out through the door against those coming in.
+  for (int e = 0; e < 4; ++e) appear.Add("Entrance " + std::to_string(e), {-106.0f + e * 12.0f, 0, 12}, 90);
   const struct {
     const char* name;
     V3 p;
     float yaw;
   } warps[] = {{"Gate", {0, 0, -72}, 0},          {"Yard", {-50, 0, 26}, 180},    {"Corridor", {-66, 0, 12}, 270},
                {"StaffRoom", {-104, kStorey, 16}, 0}, {"Gym", {-20, 0, 48}, 0}, {"Pool", {25, 0.2f, 48}, 0},
-               {"Field", {0, 0, -40}, 0},         {"Garden", {60, 0, 15}, 90}};
+               {"Field", {0, 0, -40}, 0},         {"Garden", {-4, 0, 4}, 90}};
   for (const auto& w : warps) warp.Add(w.name, w.p, w.yaw);
 
   // Club places, one per member, at the club's home.
@@ -197,12 +211,12 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     float yaw;
     float floorY;
   } clubs[kClubs] = {
-      {"SwimClubPositionList", {12, 0.2f, 50}, 0, 0},     {"SoccerClubPositionList", {-30, 0, -60}, 0, 0},
+      {"SwimClubPositionList", {12, 0.2f, 50}, 0, 0},     {"SoccerClubPositionList", {-36, 0, -34}, 0, 0},
       {"VolleyClubPositionList", {-36, 0, 50}, 0, 0},     {"ComputerClubPositionList", {-110, kStorey, -4}, 270, 0},
-      {"BasketClubPositionList", {-18, 0, 62}, 0, 0},     {"TennisClubPositionList", {48, 0, -66}, 0, 0},
+      {"BasketClubPositionList", {-18, 0, 62}, 0, 0},     {"TennisClubPositionList", {-22, 0, -24}, 0, 0},
       {"MusicClubPositionList", {-94, kStorey, 16}, 0, 0}, {"LibraryClubPositionList", {-78, kStorey, 16}, 0, 0},
       {"SienceClubPositionList", {-94, kStorey, -4}, 0, 0}, {"KendoClubPositionList", {-36, 0, 70}, 180, 0},
-      {"ArtClubPositionList", {-78, kStorey, -4}, 0, 0},   {"GardenClubPositionList", {48, 0, 4}, 90, 0}};
+      {"ArtClubPositionList", {-78, kStorey, -4}, 0, 0},   {"GardenClubPositionList", {-10, 0, 0}, 90, 0}};
   std::vector<int> sizes = ClubSizes(roster);
   std::vector<Group> clubGroups;
   for (int k = 0; k < kClubs; ++k) {
