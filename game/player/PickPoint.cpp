@@ -191,32 +191,35 @@ void PickPoint::DeleteItem() {
   }
 }
 
-void PickPoint::GrabPushable(eng::Collider& other) {
-  eng::SceneObject& obj = other.GetObject();
-  eng::Rigidbody* body = other.AttachedRigidbody();
-  eng::SceneObject& holder = body ? body->GetObject() : obj;
-  eng::SceneObject* box = grabBox.Get();
+eng::FixedJoint* PickPoint::JointToBox(eng::SceneObject& holder, eng::SceneObject* box, float breakForce,
+                                       float breakTorque) {
   eng::Rigidbody* boxBody = box ? box->GetComponent<eng::Rigidbody>() : nullptr;
   if (!boxBody) {
-    eng::Log::Error("PickPoint: the grab box has no rigid body; \"" + obj.Name() + "\" cannot be held");
-    return;
+    eng::Log::Error("grab: the grab box has no rigid body; \"" + holder.Name() + "\" cannot be held");
+    return nullptr;
   }
+  // The held object goes onto the box and is jointed there. (Building the joint with the box on
+  // the object and moving the box back would pull it over in one step, a force far above any
+  // break limit a drag can have.)
+  holder.GetTransform().SetPosition(box->GetTransform().Position());
+  eng::FixedJoint& j = holder.AddComponent<eng::FixedJoint>();
+  j.connectedBody = boxBody;
+  j.breakForce = breakForce;
+  j.breakTorque = breakTorque;
+  eng::Physics::SyncTransforms();
+  return &j;
+}
+
+void PickPoint::GrabPushable(eng::Collider& other) {
+  eng::Rigidbody* body = other.AttachedRigidbody();
+  eng::SceneObject& holder = body ? body->GetObject() : other.GetObject();
+  eng::FixedJoint* j = JointToBox(holder, grabBox.Get(), holdingBreakForce, holdingBreakTorque);
+  if (!j) return;
   heldObj = &holder;
+  joint = j;
   if (body) {
     objectDefInterpolation = body->interpolate;
     body->interpolate = true;
   }
-  eng::FixedJoint& j = holder.AddComponent<eng::FixedJoint>();
-  joint = &j;
-  // The joint holds the pose it is built in: build it with the box on the object, then put the
-  // box back, so the object is pulled to the box and follows it.
-  eng::Transform& boxTr = box->GetTransform();
-  eng::Vec3 home = boxTr.Position();
-  boxTr.SetPosition(holder.GetTransform().Position());
-  j.connectedBody = boxBody;
-  j.breakForce = holdingBreakForce;
-  j.breakTorque = holdingBreakTorque;
-  eng::Physics::SyncTransforms();
-  boxTr.SetPosition(home);
   HitFlag = false;
 }

@@ -52,8 +52,13 @@ class PickPoint : public eng::Component {
   }
   /// Destroys the item lying in reach (it has become the held item).
   void DeleteItem();
-  /// Joints `other`'s object to the grab box.
+  /// Joints `other`'s body to the grab box.
   void GrabPushable(eng::Collider& other);
+  /// A fixed joint from `holder` to `box` that breaks above the given force and torque, built with
+  /// the box on the holder so that the holder is pulled to the box; null (logged) when the box has
+  /// no rigid body.
+  static eng::FixedJoint* JointToBox(eng::SceneObject& holder, eng::SceneObject* box, float breakForce,
+                                     float breakTorque);
 
   /// What an overlapping collider does, once per physics step (the trigger events call it).
   void Overlap(eng::Collider& other);

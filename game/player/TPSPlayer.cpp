@@ -1,6 +1,7 @@
 // The player controller.
 #include "game/player/TPSPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -22,12 +23,17 @@
 #include "game/core/Global.h"
 #include "game/core/PositionMgr.h"
 #include "game/core/VariableMgr.h"
+#include "game/player/CameraMode.h"
 #include "game/player/Incinerator.h"
+#include "game/player/OrbitCam.h"
+#include "game/player/Pad.h"
 #include "game/player/PickPoint.h"
 #include "game/player/PlayerBike.h"
 #include "game/player/PlayerTalk.h"
+#include "game/player/PlayerVision.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/player/PoliceCar.h"
+#include "game/player/StudentLook.h"
 #include "game/player/TalkUI.h"
 #include "game/player/ragdoll.h"
 #include "game/save/SaveData.h"
@@ -38,13 +44,16 @@ using eng::Vec3;
 KW_REGISTER_COMPONENT(TPSPlayer, "TPSPlayer") {
   t.Field("LookCollider", &TPSPlayer::LookCollider);
   t.Field("m_JoyStickL", &TPSPlayer::m_JoyStickL);
+  t.Field("m_OrbitCom", &TPSPlayer::m_OrbitCom);
   t.Field("ShareButton", &TPSPlayer::ShareButton);
+  t.Field("m_CameraMode", &TPSPlayer::m_CameraMode);
   t.Field("talkui", &TPSPlayer::talkui);
   t.Field("m_PlayerModel", &TPSPlayer::m_PlayerModel);
   t.Field("EffectPoint", &TPSPlayer::EffectPoint);
   t.Field("BloodCollision", &TPSPlayer::BloodCollision);
   t.Field("ShovelCollision", &TPSPlayer::ShovelCollision);
   t.Field("incinerator", &TPSPlayer::incinerator);
+  t.Field("vision", &TPSPlayer::vision);
   t.Field("WeaponData", &TPSPlayer::WeaponData);
   t.Field("playerTalk", &TPSPlayer::playerTalk);
   t.Field("NoPickCount", &TPSPlayer::NoPickCount);
@@ -67,6 +76,7 @@ KW_REGISTER_COMPONENT(TPSPlayer, "TPSPlayer") {
       "animstate", [](const TPSPlayer& p) { return p.animstate.fullName; }, [](TPSPlayer&, const std::string&) {});
   t.Field("cameraObject", &TPSPlayer::cameraObject);
   t.Field("camground", &TPSPlayer::camground);
+  t.Field("obj_pad", &TPSPlayer::obj_pad);
   t.Field("m_col", &TPSPlayer::m_col);
   t.Field("m_rigidbody", &TPSPlayer::m_rigidbody);
   t.Field("IsGamePad", &TPSPlayer::IsGamePad);
@@ -147,14 +157,6 @@ KW_REGISTER_COMPONENT(TPSPlayer, "TPSPlayer") {
 
 namespace {
 
-// hook: the input hub's static axes and held flags (Pad::m_InputX, m_InputY, m_RotationX,
-// m_RotationY, bPressY). Until it exists the controller reads these, which tests also drive.
-struct PadState {
-  float m_InputX = 0, m_InputY = 0, m_RotationX = 0, m_RotationY = 0;
-  bool bPressY = false;
-};
-PadState g_pad;
-
 bool FemaleCrawlCostume() { return SaveData::GenderNo == 0 && SaveData::CostumeNo_Female == TPSPlayer::kCrawlCostume; }
 
 /// Linear interpolation of rotations along the shorter way, renormalised.
@@ -185,33 +187,43 @@ void TPSPlayer::OnStart() {
   m_rigidbody = GetObject().GetComponent<eng::Rigidbody>();
   RefreshComponent();
   bGround = true;
-  cameraObject = GetObject().GetWorld().FindWithTag("MainCamera");
-  // hook: obj_pad = the input hub on this object.
+  eng::World& world = GetObject().GetWorld();
+  cameraObject = world.FindWithTag("MainCamera");
+  // Scenes that do not name the camera parts get the ones the main camera carries.
+  if (eng::SceneObject* cam = cameraObject.Get(); cam && !m_OrbitCom) m_OrbitCom = cam->GetComponent<OrbitCam>();
+  if (!m_CameraMode) m_CameraMode = world.FindComponent<CameraMode>();
+  if (!vision) vision = world.FindComponent<PlayerVision>();
+  obj_pad = GetObject().GetComponent<Pad>();
   if (SaveData::WeponNo != 0) {
     // The item held when the last scene was left is equipped by the pick-up animation's end event.
     if (PickPoint* p = pickpont.Get()) p->SetPickUpNo(SaveData::WeponNo);
     if (eng::Animator* a = anim.Get()) a->SetBool("bPickUp", true);
   }
-  // hook: the follow camera on the "MainCamera" object is told ForceFollowBehind().
+  if (eng::SceneObject* cam = cameraObject.Get()) {
+    if (OrbitCam* orbit = cam->GetComponent<OrbitCam>()) orbit->ForceFollowBehind();
+  }
   SetOutLine(EditorSwitches::bOutline);
 }
 
-void TPSPlayer::OnFrame() { FrameStep(eng::Time::DeltaTime()); }
+void TPSPlayer::OnFrame() {
+  // The controls are read last, and not at all by a dead player.
+  if (FrameStep(eng::Time::DeltaTime())) Pad::ReadControls(*this);
+}
 
 void TPSPlayer::OnPhysicsStep() { PhysicsStep(eng::Time::FixedDeltaTime()); }
 
-void TPSPlayer::FrameStep(float dt) {
+bool TPSPlayer::FrameStep(float dt) {
   eng::Animator* a = anim.Get();
   if (!a) {
     RefreshComponent();
-    return;
+    return false;
   }
   animstate = a->GetCurrentStateInfo(0);
   float speed = GetAccNo_Megane() == 1 ? 2.0f : 1.0f;
   if (a->speed != speed) a->speed = speed;
   if (bDeadFlag) {
     ClearPadAxes();
-    return;
+    return false;
   }
   // A grab that caught nothing within half a second gives up.
   PickPoint* probe = pickpont.Get();
@@ -248,7 +260,7 @@ void TPSPlayer::FrameStep(float dt) {
       }
     }
   }
-  // hook: the input hub's control reading (ReadControls) runs here, after the dead check.
+  return true;
 }
 
 void TPSPlayer::PhysicsStep(float dt) {
@@ -259,7 +271,7 @@ void TPSPlayer::PhysicsStep(float dt) {
   }
   if (IsCar()) {
     a->SetFloat("speed", 0);
-    // hook: the follow camera's bAutoFollow = the Y control held (g_pad.bPressY).
+    if (OrbitCam* orbit = m_OrbitCom.Get()) orbit->bAutoFollow = Pad::bPressY;
     return;
   }
   if (m_MutekiCount > 0) m_MutekiCount -= dt;
@@ -295,10 +307,10 @@ void TPSPlayer::PhysicsStep(float dt) {
   pos.y += jump - g;
   tr.SetPosition(pos);
 
-  eng::Vec2 input{g_pad.m_InputX, g_pad.m_InputY};
+  eng::Vec2 input{Pad::m_InputX, Pad::m_InputY};
   m_velocity = {input.x, 0, input.y};
   float d = glm::length(input);
-  if (g_pad.bPressY && bGround && !PickFlag && d > 0.5f && WeponNo == 0) {
+  if (Pad::bPressY && bGround && !PickFlag && d > 0.5f && WeponNo == 0) {
     input *= 0.5f / d;
     d = 0.5f;
   }
@@ -355,7 +367,7 @@ void TPSPlayer::PhysicsStep(float dt) {
     vec.x *= g_speed;
     vec.z *= g_speed;
     vec.y = 0;
-    tr.SetPosition(tr.Position() + vec * dt);
+    MoveClipped(vec * dt);
   }
 
   if (bTalkF || animstate.IsName("Base Layer.GiftMain")) {
@@ -392,6 +404,34 @@ void TPSPlayer::PhysicsStep(float dt) {
   if (tr.Position().y < kFallOutHeight) {
     m_gravity = 0;
     tr.SetPosition(kFallOutPosition);
+  }
+}
+
+void TPSPlayer::MoveClipped(const Vec3& delta) {
+  eng::Transform& tr = GetTransform();
+  Vec3 move = delta;
+  // The body's own contacts cannot stop a transform moved by hand: a swept sphere at the chest
+  // keeps the player out of walls and lets it slide along them. One slide is enough for a step.
+  for (int pass = 0; pass < 2; ++pass) {
+    float len = glm::length(move);
+    if (len < 1e-6f) return;
+    Vec3 dir = move / len;
+    eng::CapsuleCollider* c = m_col.Get();
+    float radius = c ? c->radius : 0.3f;
+    Vec3 chest = tr.Position() + Vec3{0, c ? c->center.y : 1.0f, 0};
+    eng::RaycastHit hit;
+    if (!eng::Physics::SphereCast(chest, radius, dir, hit, len + kSkin, CollisionLayerMask) ||
+        glm::dot(hit.normal, dir) >= 0) {
+      tr.SetPosition(tr.Position() + move);
+      return;
+    }
+    float allowed = std::max(0.0f, hit.distance - kSkin);
+    tr.SetPosition(tr.Position() + dir * allowed);
+    Vec3 rest = dir * (len - allowed);
+    Vec3 n{hit.normal.x, 0, hit.normal.z};
+    if (glm::length(n) < 1e-4f) return;
+    n = glm::normalize(n);
+    move = rest - n * glm::dot(rest, n);
   }
 }
 
@@ -579,6 +619,13 @@ void TPSPlayer::RefreshComponent() {
   // The animator solves the limbs after the pose: its effectors are the full-body IK.
   ik = anim;
   if (eng::Animator* k = ik.Get()) {
+    // A freshly built model's effectors have no targets yet: they get the player's own.
+    if (!k->GetIKTarget(AvatarIKGoal::RightHand)) {
+      k->SetIKTarget(AvatarIKGoal::RightHand, ComponentExtensions2::FindDeep(*this, "RightHandTarget"));
+    }
+    if (!k->GetIKTarget(AvatarIKGoal::LeftHand)) {
+      k->SetIKTarget(AvatarIKGoal::LeftHand, ComponentExtensions2::FindDeep(*this, "LeftHandTarget"));
+    }
     RightHand_IK = k->GetIKTarget(AvatarIKGoal::RightHand);
     LeftHand_IK = k->GetIKTarget(AvatarIKGoal::LeftHand);
   }
@@ -597,11 +644,20 @@ void TPSPlayer::RefreshComponent() {
     }
   }
   pickpont = self.GetComponentInChildren<PickPoint>();
-  if (eng::Animator* a = anim.Get()) animstate = a->GetCurrentStateInfo(0);
   rightHandObj = ComponentExtensions2::FindDeep(*this, "RightHand");
   leftHandObj = ComponentExtensions2::FindDeep(*this, "LeftHand");
   rightFootObj = ComponentExtensions2::FindDeep(*this, "rightFoot_trigger");
   leftFootObj = ComponentExtensions2::FindDeep(*this, "leftFoot_trigger");
+  if (PlayerWeapon* w = WeaponData.Get()) {
+    // The attachment bones belong to the model, which is built after the scene is read.
+    PlayerModel* model = m_PlayerModel.Get();
+    eng::SceneObject* body = model ? model->model.Get() : nullptr;
+    if (!w->RightHandObj) w->RightHandObj = rightHandObj;
+    if (!w->HeadObj) w->HeadObj = PositionHead;
+    if (!w->RootObj) w->RootObj = body;
+    if (!w->LShoulderObj && body) w->LShoulderObj = SceneObjectExtensions::FindDeep(*body, "LeftShoulder");
+  }
+  if (eng::Animator* a = anim.Get()) animstate = a->GetCurrentStateInfo(0);
   CollisionChange(0);
   SetIK();
   ClearPadAxes();
@@ -886,29 +942,27 @@ void TPSPlayer::RelaseWepon(const Vec3& velo) {
 // --- other subsystems --------------------------------------------------------------------------
 
 void TPSPlayer::OffShootingMode() {
-  // hook: the follow camera leaves photo mode (preset back, body shown, share button hidden).
-  bCameraFlag = false;
+  if (bCameraFlag) CameraMode::LeaveShootingMode(*this);
 }
 
-void TPSPlayer::StudentLook() {
-  // hook: in photo mode the person in the camera's aim turns to pose.
-}
+void TPSPlayer::StudentLook() { ::StudentLook::Run(*this); }
 
 void TPSPlayer::OnTalk(int no) {
   // hook: the conversation carries out menu choice `no`.
   (void)no;
 }
 
-void TPSPlayer::ClearPadAxes() { g_pad.m_InputX = g_pad.m_InputY = g_pad.m_RotationX = g_pad.m_RotationY = 0; }
+void TPSPlayer::ClearPadAxes() { Pad::m_InputX = Pad::m_InputY = Pad::m_RotationX = Pad::m_RotationY = 0; }
 
 void TPSPlayer::SetCameraIndex(int index) {
-  // hook: the camera preset holder's m_Index = index.
-  (void)index;
+  if (CameraMode* mode = m_CameraMode.Get()) mode->SetCameraMode(index);
 }
 
 void TPSPlayer::SetCameraFollow(bool behind) {
-  // hook: the follow camera's FollowBehind = behind and FollowRotationOffset = 0.
-  (void)behind;
+  if (OrbitCam* orbit = m_OrbitCom.Get()) {
+    orbit->FollowBehind = behind;
+    orbit->FollowRotationOffset = 0;
+  }
 }
 
 void TPSPlayer::SetJoystickVertical(bool on) {

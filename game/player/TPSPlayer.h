@@ -208,12 +208,11 @@ class TPSPlayer : public eng::Component {
   // Per-frame and per-step parts, public for tests that drive them with exact values.
   /// One physics step of `dt` seconds (OnPhysicsStep with the fixed step).
   void PhysicsStep(float dt);
-  /// One frame of `dt` seconds without the control reading (OnFrame with the frame time).
-  void FrameStep(float dt);
+  /// One frame of `dt` seconds without the control reading (OnFrame with the frame time); false
+  /// when it stopped early (no animator, or dead), in which case no controls are read.
+  bool FrameStep(float dt);
 
   // Button controls: declared here, defined with the input hub (Pad.cpp).
-  /// The game-pad and keyboard reading; the last part of each frame, after the dead check.
-  void ReadControls();
   void OnAttack_B();
   void OnCrouch_X();
   void OnAisatsu_Y();
@@ -266,14 +265,18 @@ class TPSPlayer : public eng::Component {
   void OnScreenShot();
   void OnDispShare();
   void OnClickShare();
-  /// hook: photo mode of the follow camera; leaves it when on.
+  /// Leaves photo mode when it is on.
   void OffShootingMode();
-  /// hook: photo-mode look at the nearest person.
+  /// Photo mode: the student in the camera's aim poses.
   void StudentLook();
   /// hook: the talk menu's choice `no`.
   void OnTalk(int no);
 
  private:
+  /// Gap kept between the body and a wall it walks into.
+  static constexpr float kSkin = 0.02f;
+  /// Moves the player by `delta` on the level, stopping at walls and sliding along them.
+  void MoveClipped(const eng::Vec3& delta);
   /// Finds the ground below `from` within `length`; the hit height in `y`.
   bool GroundRay(const eng::Vec3& from, float length, float& y) const;
   void ClearPadAxes();
