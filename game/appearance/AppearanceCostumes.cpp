@@ -14,6 +14,8 @@
 #include "game/appearance/FigureMesh.h"
 #include "game/appearance/PlayerPartsScript.h"
 #include "game/appearance/Swap_Tex.h"
+#include "game/player/AoiAnimationEvent.h"
+#include "game/player/SmoothLookAnim.h"
 
 namespace Appearance {
 namespace {
@@ -375,6 +377,10 @@ PartTemplate MakeModel(const Outfit& o, bool male, ModelKind kind, int index) {
     parts.ScriptObj = PartRig(gender);
     parts.TransHead = eng::HumanoidRig::Find(root, "Head");
     parts.TransBody = eng::HumanoidRig::Find(root, "Chest");
+    // The animator's events reach the controller through the relay beside it, which also turns
+    // the head (SmoothLookAnim) while something is dragged or a body is near.
+    root.AddComponent<SmoothLookAnim>();
+    root.AddComponent<AoiAnimationEvent>();
   });
 }
 

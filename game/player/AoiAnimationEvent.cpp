@@ -16,9 +16,11 @@
 #include "game/npc/SenseiAI.h"
 #include "game/player/BigMode.h"
 #include "game/player/DrinkModel.h"
+#include "game/player/OrbitCam.h"
 #include "game/player/PickPoint.h"
 #include "game/player/PlayerTalk.h"
 #include "game/player/PlayerWeapon.h"
+#include "game/player/SmoothLookAnim.h"
 #include "game/player/TPSPlayer.h"
 #include "game/save/KestrelSaveData.h"
 #include "game/save/SaveData.h"
@@ -26,6 +28,7 @@
 
 KW_REGISTER_COMPONENT(AoiAnimationEvent, "AoiAnimationEvent") {
   t.Field("anim", &AoiAnimationEvent::anim);
+  t.Field("smoothLook", &AoiAnimationEvent::smoothLook);
   t.Field("bLookF", &AoiAnimationEvent::bLookF);
   t.Operation("AnimationSit", &AoiAnimationEvent::AnimationSit);
   t.Operation("AnimationBed", &AoiAnimationEvent::AnimationBed);
@@ -145,14 +148,9 @@ void AoiAnimationEvent::Phase(const std::string& phase, void (TPSPlayer::*start)
   }
 }
 
-eng::Component* AoiAnimationEvent::FindSmoothLook() const {
-  const eng::TypeInfo* type = eng::TypeRegistry::Find("SmoothLookAnim");
-  return type ? GetObject().GetComponent(*type) : nullptr;
-}
-
 void AoiAnimationEvent::OnEnable() {
   anim = GetObject().GetComponent<eng::Animator>();
-  smoothLook = FindSmoothLook();
+  smoothLook = GetObject().GetComponent<SmoothLookAnim>();
   bLookF = false;
 }
 
@@ -238,20 +236,21 @@ void AoiAnimationEvent::SoccerAnimation() {
 void AoiAnimationEvent::OnFrame() {
   TPSPlayer* p = Player();
   if (!p) return;
-  if (!smoothLook) smoothLook = FindSmoothLook();
+  if (!smoothLook) smoothLook = GetObject().GetComponent<SmoothLookAnim>();
+  SmoothLookAnim* look = smoothLook.Get();
   const bool emptyHands = p->WeponNo == 0;
   if (p->IsGrabHuman()) {
+    // Dragging: the head turns to the camera, towards the player watching it.
     eng::SceneObject* cam = p->cameraObject.Get();
     if (!cam) cam = GetObject().GetWorld().FindWithTag("MainCamera");
-    // hook: smoothLook->Look(cam, kLookTime) once the head-look component exists.
-    (void)cam;
+    if (look) look->Look(cam, kLookTime);
     bLookF = true;
   } else if (p->ShitaiLookF && emptyHands && p->ShitaiTrans) {
-    // hook: smoothLook->Look(p->ShitaiTrans, kLookTime) once the head-look component exists.
+    if (look) look->Look(p->ShitaiTrans.Get(), kLookTime);
     bLookF = true;
   } else if (bLookF || (p->ShitaiLookF && emptyHands)) {
     bLookF = false;
-    // hook: smoothLook->EndLook(kLookTime) once the head-look component exists.
+    if (look) look->EndLook(kLookTime);
   }
 }
 
@@ -293,8 +292,13 @@ void TPSPlayer::AnimDash_End() { bDashF = false; }
 void TPSPlayer::AnimPickUp_Start() {
   StateWalk = 2;
   if (pickpont && pickpont->PickUpNo == kItemGun) {
-    // hook: m_OrbitCom->Rotation = signed angle from world forward to the reversed level forward
-    // + 180, m_OrbitCom->Smoothing = true (the camera glides behind), once the follow camera exists.
+    // The camera glides round behind the player, who will aim along its view.
+    if (OrbitCam* cam = m_OrbitCom.Get()) {
+      eng::Vec3 back = -GetTransform().Forward();
+      back.y = 0;
+      cam->Rotation = eng::math::SignedAngle(eng::math::Forward, eng::math::Normalized(back), eng::math::Up) + 180;
+      cam->Smoothing = true;
+    }
   }
 }
 
@@ -313,7 +317,7 @@ void TPSPlayer::AnimPickUp_End() {
   }
   if (probe->PickUpNo == kItemGun) {
     SetCameraFollow(true);
-    // hook: m_OrbitCom->Smoothing = false once the follow camera exists.
+    if (OrbitCam* cam = m_OrbitCom.Get()) cam->Smoothing = false;
   }
   SetWepon(probe->PickUpNo);
   if (item) probe->DeleteItem();

@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Reflect.h"
 
+class SmoothLookAnim;
 class TPSPlayer;
 
 class AoiAnimationEvent : public eng::Component {
@@ -16,10 +17,9 @@ class AoiAnimationEvent : public eng::Component {
   /// Seconds the head takes to turn towards or away from a look target.
   static constexpr float kLookTime = 0.5f;
 
-  eng::Ref<eng::Animator> anim;  ///< the model's animator (on this object)
-  /// The head-look component (SmoothLookAnim) on this object; found by type name until it exists.
-  eng::Ref<eng::Component> smoothLook;
-  bool bLookF = false;  ///< a look is active
+  eng::Ref<eng::Animator> anim;         ///< the model's animator (on this object)
+  eng::Ref<SmoothLookAnim> smoothLook;  ///< the head-look component on this object
+  bool bLookF = false;                  ///< a look is active
 
   /// Fetches the animator and the head look again and forgets any look.
   void OnEnable() override;
@@ -59,7 +59,6 @@ class AoiAnimationEvent : public eng::Component {
 
  private:
   static TPSPlayer* Player();
-  eng::Component* FindSmoothLook() const;
   /// Calls `start` or `end` on the player for exactly "start" or "end".
   static void Phase(const std::string& phase, void (TPSPlayer::*start)(), void (TPSPlayer::*end)());
 };

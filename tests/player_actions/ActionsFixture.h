@@ -19,6 +19,7 @@
 #include "game/player/PickPoint.h"
 #include "game/player/PlayerTalk.h"
 #include "game/player/PlayerWeapon.h"
+#include "game/player/SmoothLookAnim.h"
 #include "game/player/TPSPlayer.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveManager.h"
@@ -31,6 +32,7 @@ struct ActionsFixture : ::testing::Test {
   PickPoint* probe = nullptr;
   eng::Animator* anim = nullptr;
   AoiAnimationEvent* relay = nullptr;
+  SmoothLookAnim* look = nullptr;
   WeatherSystem* weather = nullptr;
 
   void SetUp() override {
@@ -52,6 +54,7 @@ struct ActionsFixture : ::testing::Test {
     eng::HumanoidRig::Build(*model);
     anim = &model->AddComponent<eng::Animator>();
     EXPECT_TRUE(anim->SetController("player"));
+    look = &model->AddComponent<SmoothLookAnim>();
     relay = &model->AddComponent<AoiAnimationEvent>();
     eng::SceneObject& probeObj = world->CreateObject("PickPoint", playerObj);
     probeObj.GetTransform().SetLocalPosition({0, 1, 0.6f});

@@ -7,8 +7,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/npc/GirlAI.h"
 #include "game/npc/SenseiAI.h"
+#include "game/player/CameraMode.h"
 #include "game/player/DrinkModel.h"
 #include "game/player/ItemWepon.h"
+#include "game/player/OrbitCam.h"
 #include "game/save/KestrelSaveData.h"
 
 using eng::Vec3;
@@ -343,4 +345,61 @@ TEST_F(AnimationEventTest, enabling_the_relay_finds_its_animator_and_forgets_a_l
   relay->SetEnabled(true);
   EXPECT_FALSE(relay->bLookF);
   EXPECT_EQ(relay->anim.Get(), anim);
+}
+
+TEST_F(AnimationEventTest, drinking_drink_2_switches_the_camera_preset_with_giant_mode) {
+  eng::SceneObject& cam = world->CreateObject("Camera rig");
+  auto& mode = cam.AddComponent<CameraMode>();
+  player->m_CameraMode = &mode;
+  player->DrinkNo = 2;
+  Event("AnimDrink", "start");
+  EXPECT_EQ(mode.m_Index, 1) << "growing: the far preset";
+  Event("AnimDrink", "start");
+  EXPECT_EQ(mode.m_Index, 2) << "back to normal: the usual preset";
+  EXPECT_FALSE(player->m_bBigMode);
+}
+
+TEST_F(AnimationEventTest, picking_up_the_gun_swings_the_camera_behind_and_then_follows_behind) {
+  eng::SceneObject& cam = world->CreateObject("Orbit");
+  auto& orbit = cam.AddComponent<OrbitCam>();
+  player->m_OrbitCom = &orbit;
+  orbit.Smoothing = false;
+  orbit.FollowBehind = false;
+  player->GetTransform().SetRotation(eng::math::Euler(0, 90, 0));  // facing +X, its back to -X
+  probe->SetPickUpNo(TPSPlayer::kItemGun);
+  Event("AnimPickUp", "start");
+  EXPECT_NEAR(orbit.Rotation, 90, 1e-3f);
+  EXPECT_TRUE(orbit.Smoothing);
+  Event("AnimPickUp", "end");
+  EXPECT_TRUE(orbit.FollowBehind);
+  EXPECT_FALSE(orbit.Smoothing);
+  EXPECT_EQ(player->WeponNo, TPSPlayer::kItemGun);
+
+  // Any other item leaves the camera alone.
+  orbit.Rotation = 10;
+  probe->SetPickUpNo(3);
+  Event("AnimPickUp", "start");
+  EXPECT_FLOAT_EQ(orbit.Rotation, 10);
+}
+
+TEST_F(AnimationEventTest, the_head_look_follows_the_body_and_lets_go_when_it_is_out_of_reach) {
+  eng::SceneObject& body = world->CreateObject("Shitai");
+  player->ShitaiTrans = &body;
+  player->ShitaiLookF = true;
+  Frames(2);
+  EXPECT_TRUE(look->Looking);
+  EXPECT_EQ(look->target.Get(), &body);
+  player->ShitaiLookF = false;
+  Frames(60);
+  EXPECT_FALSE(look->Looking) << "the look has blended out";
+}
+
+TEST_F(AnimationEventTest, the_actions_can_be_called_by_name) {
+  SaveData::GenderNo = 1;
+  SaveData::FaceNo_Male = 13;
+  EXPECT_TRUE(player->CallOperation("ChangeFace"));
+  EXPECT_EQ(SaveData::FaceNo_Male, 0);
+  EXPECT_TRUE(player->CallOperation("AnimDash_Start"));
+  EXPECT_TRUE(player->bDashF);
+  EXPECT_TRUE(player->CallOperation("AnimKiss", "start"));
 }
