@@ -1,7 +1,10 @@
-// Navigation costs on a school-campus-sized map: the mesh build, loading it from the cache, and
-// one crowd update with 150 walking agents.
+// Navigation costs on a school-campus-sized map: the mesh build, loading it from the cache, one
+// crowd update with 150 walking agents, and a whole school frame (crowd, physics step and sight
+// rays of 150 students together).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -9,6 +12,9 @@
 #include "engine/nav/NavBox.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/UserFolders.h"
 
 namespace {
@@ -120,6 +126,123 @@ BENCHMARK(BM_CrowdUpdate)
     ->Args({150, static_cast<int>(eng::NavAvoidance::Medium)})
     ->Args({150, static_cast<int>(eng::NavAvoidance::None)})
     ->Unit(benchmark::kMicrosecond);
+
+/// The campus as the game has it: ground and buildings are box colliders (walkable layer 13,
+/// which the mesh is built from), and each of the 150 students is a walking agent carrying a
+/// kinematic capsule on the student layer, as the student templates are made.
+struct School {
+  static constexpr int kStudentLayer = 15;
+
+  explicit School(int students) {
+    eng::Log::SetEcho(false);
+    auto box = [&](const std::string& name, eng::Vec3 center, eng::Vec3 size) {
+      eng::SceneObject& o = world.CreateObject(name);
+      o.SetLayer(13);
+      o.GetTransform().SetPosition(center);
+      o.AddComponent<eng::BoxCollider>().size = size;
+    };
+    box("Ground", {0, -0.1f, 0}, {200, 0.2f, 150});
+    int n = 0;
+    for (int gx = 0; gx < 6; ++gx) {
+      for (int gz = 0; gz < 4; ++gz) {
+        const float w = 14 + 4 * ((gx + gz) % 3), d = 12 + 3 * ((gx * 3 + gz) % 4);
+        box("Building" + std::to_string(n++), {-80 + gx * 32.0f, 4, -54 + gz * 36.0f}, {w, 8, d});
+      }
+    }
+    nav = &eng::NavSystem::Of(world);
+    physics = &eng::PhysicsSystem::Get(world);
+    eng::NavBuildSettings s;
+    s.useCache = false;
+    nav->SetSettings(s);
+    nav->Build();
+    for (int i = 0; i < students; ++i) {
+      eng::SceneObject& o = world.CreateObject("Student" + std::to_string(i));
+      o.SetLayer(kStudentLayer);
+      o.SetTag("Enemy");
+      o.GetTransform().SetPosition(RandomPoint());
+      auto& agent = o.AddComponent<eng::NavMeshAgent>();
+      agent.speed = 1.4f;
+      auto& cap = o.AddComponent<eng::CapsuleCollider>();
+      cap.center = {0, 0.85f, 0};
+      cap.height = 1.7f;
+      cap.radius = 0.3f;
+      auto& rb = o.AddComponent<eng::Rigidbody>();
+      rb.isKinematic = true;
+      rb.useGravity = false;
+      agent.SetDestination(RandomPoint());
+      agents.push_back(&agent);
+    }
+    for (int i = 0; i < 30; ++i) Frame(false);  // past the first plans, into steady walking
+  }
+
+  eng::Vec3 RandomPoint() {
+    eng::Vec3 p{0, 0, 0};
+    nav->Mesh()->RandomPointNear({0, 0, 0}, 100, rng, p);
+    return p;
+  }
+
+  /// One frame's worth: the crowd moves the students, a physics step takes in their capsules,
+  /// then every student looks at two others (300 masked rays from the eyes). Each part's time is
+  /// added to `spent` (seconds) when given.
+  int Frame(bool rays, double* spent = nullptr) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    nav->OnFrame(1.0f / 60);
+    const auto t1 = Clock::now();
+    physics->OnPhysicsStep(0.02f);
+    const auto t2 = Clock::now();
+    int hits = 0;
+    if (rays) {
+      const eng::LayerMask sight = eng::LayerBit(13) | eng::LayerBit(kStudentLayer);
+      const std::size_t count = agents.size();
+      for (std::size_t i = 0; i < 2 * count; ++i) {
+        eng::Vec3 eye = agents[i % count]->GetTransform().Position() + eng::Vec3{0, 1.5f, 0};
+        eng::Vec3 other = agents[(i * 7 + 13) % count]->GetTransform().Position() + eng::Vec3{0, 1.0f, 0};
+        eng::RaycastHit hit;
+        if (eng::Physics::Raycast(eye, other - eye, hit, 30.0f, sight)) ++hits;
+      }
+    }
+    const auto t3 = Clock::now();
+    if (spent) {
+      spent[0] += std::chrono::duration<double>(t1 - t0).count();
+      spent[1] += std::chrono::duration<double>(t2 - t1).count();
+      spent[2] += std::chrono::duration<double>(t3 - t2).count();
+    }
+    return hits;
+  }
+
+  eng::World world;
+  eng::Random rng{17};
+  eng::NavSystem* nav = nullptr;
+  eng::PhysicsSystem* physics = nullptr;
+  std::vector<eng::NavMeshAgent*> agents;
+};
+
+void BM_SchoolFrameCrowdPhysicsRays(benchmark::State& state) {
+  School school(static_cast<int>(state.range(0)));
+  long frame = 0;
+  int hits = 0;
+  double spent[3] = {0, 0, 0};
+  for (auto _ : state) {
+    hits += school.Frame(true, spent);
+    if (++frame % 60 == 0) {
+      state.PauseTiming();
+      for (auto* a : school.agents) {
+        if (a->ReachedDestination()) a->SetDestination(school.RandomPoint());
+      }
+      state.ResumeTiming();
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["students"] = static_cast<double>(state.range(0));
+  state.counters["rays"] = static_cast<double>(2 * state.range(0));
+  // Microseconds of each part per frame, to see where the frame goes.
+  const double perFrame = 1e6 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["crowd_us"] = spent[0] * perFrame;
+  state.counters["step_us"] = spent[1] * perFrame;
+  state.counters["rays_us"] = spent[2] * perFrame;
+}
+BENCHMARK(BM_SchoolFrameCrowdPhysicsRays)->Arg(150)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsRay.h"
 
 namespace eng {
 
@@ -31,6 +32,9 @@ BodyProxy* OwnerBody(const Proxy* p) {
 
 bool IsDynamic(const BodyProxy* b) { return b && !b->kinematic; }
 
+/// A trigger always has a collision object of its own; a body's object stands for solid colliders.
+bool IsTrigger(const Proxy* p) { return !p->isBody && static_cast<const ColliderProxy*>(p)->raw->isTrigger; }
+
 /// Keeps pairs apart that must never meet: two parts of one body, static against static.
 struct OverlapFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -46,6 +50,10 @@ struct OverlapFilter : btOverlapFilterCallback {
     BodyProxy* b0 = OwnerBody(x0);
     BodyProxy* b1 = OwnerBody(x1);
     if (b0 == b1) return false;  // same body, or both static
+    // Solid colliders that physics does not move (static or kinematic) neither push each other
+    // nor hear of each other; only a trigger or a dynamic body makes the pair worth checking.
+    // Every walking student is a kinematic capsule on the floor, so this spares most pairs.
+    if (!IsDynamic(b0) && !IsDynamic(b1) && !IsTrigger(x0) && !IsTrigger(x1)) return false;
     return true;
   }
 };
@@ -65,7 +73,7 @@ struct PairState {
   ColliderProxy* pa = nullptr;
   ColliderProxy* pb = nullptr;
   bool trigger = false;
-  bool collision = false;  ///< delivers collision events (at least one side dynamic)
+  bool collision = false;            ///< delivers collision events (at least one side dynamic)
   std::vector<ContactPoint> points;  ///< seen from `a`: the point lies on `b`
   std::vector<Vec3> pointsOnA;       ///< the same contacts' points on `a`, for `b`'s view
   Vec3 impulseOnA{0, 0, 0};
@@ -317,7 +325,8 @@ struct Impl {
     b.gravity = rb.useGravity;
     b.constraints = constraints;
     btRigidBody& body = *b.body;
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
     UpdateMass(b);
@@ -594,9 +603,12 @@ struct Impl {
     if (!a || !b) return;
     if (s.trigger) {
       auto call = [phase](Component& c, Collider& other) {
-        if (phase == Phase::Enter) c.OnTriggerEnter(other);
-        else if (phase == Phase::Stay) c.OnTriggerStay(other);
-        else c.OnTriggerExit(other);
+        if (phase == Phase::Enter)
+          c.OnTriggerEnter(other);
+        else if (phase == Phase::Stay)
+          c.OnTriggerStay(other);
+        else
+          c.OnTriggerExit(other);
       };
       Deliver(*a, s.pa->body, [&](Component& c) {
         if (Collider* o = s.b.Get()) call(c, *o);
@@ -610,13 +622,17 @@ struct Impl {
     Collision forA = MakeCollision(s, true, withContacts);
     Collision forB = MakeCollision(s, false, withContacts);
     Deliver(*a, s.pa->body, [&](Component& c) {
-      if (phase == Phase::Enter) c.OnCollisionEnter(forA);
-      else c.OnCollisionExit(forA);
+      if (phase == Phase::Enter)
+        c.OnCollisionEnter(forA);
+      else
+        c.OnCollisionExit(forA);
     });
     if (!s.b) return;
     Deliver(*b, s.pb->body, [&](Component& c) {
-      if (phase == Phase::Enter) c.OnCollisionEnter(forB);
-      else c.OnCollisionExit(forB);
+      if (phase == Phase::Enter)
+        c.OnCollisionEnter(forB);
+      else
+        c.OnCollisionExit(forB);
     });
   }
 
@@ -670,8 +686,10 @@ struct Impl {
   /// Forgets pairs whose proxies are gone without telling anyone (the other side is gone too).
   void ForgetPairs(const ColliderProxy& cp) {
     for (auto it = pairs.begin(); it != pairs.end();) {
-      if (it->second.pa == &cp || it->second.pb == &cp) it = pairs.erase(it);
-      else ++it;
+      if (it->second.pa == &cp || it->second.pb == &cp)
+        it = pairs.erase(it);
+      else
+        ++it;
     }
   }
 
@@ -927,9 +945,7 @@ bool PhysicsSystem::GetIgnoreLayerCollision(int a, int b) const {
   return (m_impl->matrix[a] & LayerBit(b)) == 0;
 }
 
-LayerMask PhysicsSystem::CollisionMask(int layer) const {
-  return layer >= 0 && layer < 32 ? m_impl->matrix[layer] : 0;
-}
+LayerMask PhysicsSystem::CollisionMask(int layer) const { return layer >= 0 && layer < 32 ? m_impl->matrix[layer] : 0; }
 
 // ---- Queries -----------------------------------------------------------------------------------
 
@@ -962,8 +978,8 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderProxy* c = I.Resolve(r.m_collisionObject, child);
     if (!filter.AcceptCollider(c)) return 1;
-    btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n =
+        normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     // One entry per collider: the nearest of its surfaces (a mesh can be crossed many times).
     auto it = best.find(c);
     if (it == best.end() || r.m_hitFraction < it->second.first) best[c] = {r.m_hitFraction, n};
@@ -1032,7 +1048,7 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, RaycastHi
   if (!PrepareRay(origin, direction, maxDistance, dir, length)) return false;
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   ClosestRay cb(from, to, *m_impl, {mask, triggers == QueryTriggers::Collide});
-  m_impl->dyn->rayTest(from, to, cb);
+  RayTest(*m_impl->broadphase, from, to, cb);
   if (!cb.hasHit() || !cb.hitCollider) return false;
   if (hit) {
     *hit = m_impl->MakeHit(*cb.hitCollider, ToEng(cb.m_hitPointWorld), ToEng(cb.m_hitNormalWorld.normalized()),
@@ -1050,7 +1066,7 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3
   if (!PrepareRay(origin, direction, maxDistance, dir, length)) return out;
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   AllRays cb(*m_impl, {mask, triggers == QueryTriggers::Collide});
-  m_impl->dyn->rayTest(from, to, cb);
+  RayTest(*m_impl->broadphase, from, to, cb);
   for (auto& [c, fn] : cb.best) {
     float d = fn.first * length;
     out.push_back(m_impl->MakeHit(*c, origin + dir * d, ToEng(fn.second.normalized()), d));
@@ -1136,7 +1152,9 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
 
 Vec3 Physics::Gravity() { return PhysicsSystem::Get().Gravity(); }
 void Physics::SetGravity(const Vec3& g) { PhysicsSystem::Get().SetGravity(g); }
-void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { PhysicsSystem::Get().IgnoreLayerCollision(a, b, ignore); }
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+  PhysicsSystem::Get().IgnoreLayerCollision(a, b, ignore);
+}
 bool Physics::GetIgnoreLayerCollision(int a, int b) { return PhysicsSystem::Get().GetIgnoreLayerCollision(a, b); }
 LayerMask Physics::CollisionMask(int layer) { return PhysicsSystem::Get().CollisionMask(layer); }
 void Physics::SyncTransforms() { PhysicsSystem::Get().SyncTransforms(); }
