@@ -211,10 +211,11 @@ TEST_F(InputTest, triggers_and_shoulders_hold_the_dash_and_vision_buttons) {
   EXPECT_TRUE(Input::GetButton("win_L"));
 }
 
-TEST_F(InputTest, mouse_motion_turns_the_camera_only_with_the_right_button_held) {
+TEST_F(InputTest, mouse_motion_turns_the_desktop_camera_and_the_mobile_one_only_with_the_right_button_held) {
   MouseMove(100, 50, 5, 3);
   Input::BeginFrame();
-  EXPECT_FLOAT_EQ(Input::GetAxis("win_RightX"), 0);
+  EXPECT_FLOAT_EQ(Input::GetAxis("win_RightX"), 0.5f) << "the desktop cursor is locked for mouse look";
+  EXPECT_FLOAT_EQ(Input::GetAxis("android_RightX"), 0);
   EXPECT_FLOAT_EQ(Input::MouseDelta().x, 5);
   EXPECT_EQ(Input::MousePosition(), eng::Vec2(100, 50));
   EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.5f) << "the plain mouse axis needs no button";

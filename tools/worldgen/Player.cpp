@@ -10,6 +10,91 @@ constexpr int kPlayerLayer = 8;
 constexpr int kPlayerSightLayer = 26;  // what NPC sight rays look for
 constexpr float kCapsuleRadius = 0.3f;
 
+// The follow camera's look target, a point on the player at chest height.
+constexpr const char* kCameraTarget = "Player/CameraTarget";
+constexpr int kNpcLayer = 15;
+// The player's body, its sight capsule and people walking past never pull the camera in; walls and
+// furniture do.
+constexpr unsigned kCameraIgnoreLayers = (1u << kPlayerLayer) | (1u << kPlayerSightLayer) | (1u << kNpcLayer);
+
+Json Rect(V3 anchor, V3 pos, float size) {
+  return {{"type", "RectTransform"},
+          {"anchorMin", Json::array({anchor.x, anchor.y})},
+          {"anchorMax", Json::array({anchor.x, anchor.y})},
+          {"anchoredPosition", Json::array({pos.x, pos.y})},
+          {"sizeDelta", Json::array({size, size})}};
+}
+
+Json Call(const char* target, const char* op) { return {{"target", target}, {"operation", op}}; }
+
+/// A joystick calling the input hub with its vector and on release.
+Json Stick(const char* name, V3 anchor, V3 pos, const char* move, const char* end) {
+  Json stick = Object(name);
+  AddComponent(stick, Rect(anchor, pos, 190));
+  AddComponent(stick, {{"type", "Image"}, {"texture", "builtin:ring"}, {"color", "#ffffff60"}});
+  AddComponent(stick, {{"type", "Joystick"},
+                       {"handle", std::string("Main Camera/TouchControls/") + name + "/Handle"},
+                       {"axisX", ""},
+                       {"axisY", ""},
+                       {"onMove", Json::array({Call("Player", move)})},
+                       {"onRelease", Json::array({Call("Player", end)})}});
+  Json handle = Object("Handle");
+  AddComponent(handle, {{"type", "RectTransform"}, {"sizeDelta", Json::array({80, 80})}});
+  AddComponent(handle,
+               {{"type", "Image"}, {"texture", "builtin:circle"}, {"color", "#ffffff90"}, {"raycastTarget", false}});
+  AddChild(stick, handle);
+  return stick;
+}
+
+/// A round button with a label calling the player's operations on press and release.
+Json Button(const char* name, const char* label, V3 pos, float size, const char* colour, Json onPress, Json onRelease) {
+  Json b = Object(name);
+  AddComponent(b, Rect({1, 0, 0}, pos, size));
+  AddComponent(b, {{"type", "Image"}, {"texture", "builtin:circle"}, {"color", colour}});
+  // No input button of its own: the calls do the work, so the pad reading does not see it twice.
+  AddComponent(b, {{"type", "OnScreenButton"}, {"buttonName", ""}, {"onPress", onPress}, {"onRelease", onRelease}});
+  Json text = Object("Label");
+  AddComponent(text, {{"type", "RectTransform"},
+                      {"anchorMin", Json::array({0, 0})},
+                      {"anchorMax", Json::array({1, 1})},
+                      {"sizeDelta", Json::array({0, 0})}});
+  AddComponent(text, {{"type", "Text"},
+                      {"text", label},
+                      {"fontSize", size * 0.3f},
+                      {"alignment", "MiddleCenter"},
+                      {"color", "#ffffff"},
+                      {"raycastTarget", false}});
+  AddChild(b, text);
+  return b;
+}
+
+/// The touch controls: movement stick bottom left, camera stick and the buttons bottom right.
+Json TouchControls() {
+  Json canvas = Object("TouchControls");
+  AddComponent(canvas, {{"type", "RectTransform"}});
+  AddComponent(canvas, {{"type", "Canvas"},
+                        {"referenceResolution", Json::array({1280, 720})},
+                        {"matchWidthOrHeight", 0.5},
+                        {"sortOrder", 10}});
+  AddChild(canvas, Stick("MoveStick", {0, 0, 0}, {170, 170, 0}, "Move", "MoveEnd"));
+  AddChild(canvas, Stick("CameraStick", {1, 0, 0}, {-500, 130, 0}, "Rotate", "RotateEnd"));
+  auto calls = [](std::initializer_list<const char*> ops) {
+    Json list = Json::array();
+    for (const char* op : ops) list.push_back(Call("Player", op));
+    return list;
+  };
+  const char* face = "#3b82f6a0";
+  AddChild(canvas, Button("A", "A", {-120, 110, 0}, 110, face, calls({"OnPress_A", "OnJump_A"}), calls({"OnUp_A"})));
+  AddChild(canvas, Button("B", "B", {-230, 200, 0}, 100, face, calls({"OnAttack_B"}), Json::array()));
+  AddChild(canvas, Button("X", "X", {-120, 290, 0}, 100, face, calls({"OnPress_X", "OnCrouch_X"}), calls({"OnUp_X"})));
+  AddChild(canvas, Button("Y", "Y", {-330, 110, 0}, 100, face, calls({"OnPress_Y", "OnAisatsu_Y"}), calls({"OnUp_Y"})));
+  const char* extra = "#f2a93ba0";
+  AddChild(canvas, Button("Dash", "RUN", {-330, 290, 0}, 80, extra, calls({"PressDash"}), calls({"OffDash"})));
+  AddChild(canvas, Button("Vision", "EYE", {-120, 420, 0}, 80, extra, calls({"OnVision"}), calls({"OffVision"})));
+  AddChild(canvas, Button("Item", "ITEM", {-230, 420, 0}, 80, extra, calls({"OnButtonWepon"}), Json::array()));
+  return canvas;
+}
+
 Json Capsule(bool trigger) {
   return {{"type", "CapsuleCollider"}, {"isTrigger", trigger}, {"center", Vec({0, 1, 0})}, {"height", 1.4},
           {"radius", kCapsuleRadius}};
@@ -33,6 +118,10 @@ Json MakePlayer() {
   AddComponent(player, {{"type", "BigMode"}});
   AddComponent(player, {{"type", "ragdoll"}});
   AddComponent(player, {{"type", "TPSPlayer"}, {"LookCollider", "Player/LookCollider"}});
+  AddComponent(player, {{"type", "Pad"}});
+  AddComponent(player, {{"type", "PlayerVision"}, {"camera", "Main Camera"}, {"visionsystem", "Main Camera"}});
+  AddComponent(player, {{"type", "HideMouse"}});
+  AddChild(player, Object("CameraTarget", {0, 1.3f, 0}));
 
   // The capsule NPC sight must hit; the controller keeps it the body capsule's shape.
   Json look = Object("LookCollider");
@@ -66,10 +155,28 @@ Json MakePlayer() {
 }
 
 Json MakeCamera() {
-  Json camera = Object("Main Camera", {-20, 60, -110});
+  // Placed by the follow camera from the first frame on; this only keeps the first picture sane.
+  Json camera = Object("Main Camera", {0, 2.0f, -73});
   camera["tag"] = "MainCamera";
-  camera["rotation"] = Json::array({35, 0, 0});
+  camera["rotation"] = Json::array({15, 0, 0});
   AddComponent(camera, {{"type", "Camera"}, {"fieldOfView", 55}, {"farClip", 500}});
+  // Free orbit around the player's look target, stick and mouse driven (smoothing off), pulled in
+  // by walls but not by the player or by people walking past.
+  AddComponent(camera, {{"type", "OrbitCam"},
+                        {"Target", kCameraTarget},
+                        {"Distance", 2.7},
+                        {"Tilt", 15},
+                        {"Smoothing", false},
+                        {"MinDistance", 0},
+                        {"CollisionIgnoreLayerMask", kCameraIgnoreLayers}});
+  AddComponent(camera, {{"type", "OrbitCamKeys"}, {"Target", kCameraTarget}});
+  AddComponent(camera, {{"type", "OrbitCamMouse"}});
+  // Photo mode's distance 0 puts the camera at the head: a hand-held camera, the body hidden.
+  AddComponent(
+      camera,
+      {{"type", "CameraMode"}, {"TargetObj", kCameraTarget}, {"orbitCamera", "Main Camera"}, {"shooting_distance", 0}});
+  AddComponent(camera, {{"type", "SeeThroughEffect"}, {"enabled", false}, {"seeThroughLayers", 1u << kNpcLayer}});
+  AddChild(camera, TouchControls());
   return camera;
 }
 
