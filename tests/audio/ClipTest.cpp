@@ -176,6 +176,37 @@ TEST_F(ClipTest, synthesis_is_audible_bounded_and_the_same_every_time) {
   EXPECT_GT(eng::Synthesize("BGM/CR2_Missing_You_FULL_Loop").Length(), 10.0f) << "tunes are long enough to loop";
 }
 
+TEST_F(ClipTest, the_chime_rings_the_school_bell_melody_note_by_note) {
+  const eng::AudioClip c = eng::Synthesize("Clip_chaimu");
+  ASSERT_GT(c.sampleRate, 0);
+  // Strength of one frequency over a stretch of the first channel.
+  auto power = [&](double from, double to, double hz) {
+    const long a = static_cast<long>(from * c.sampleRate), b = static_cast<long>(to * c.sampleRate);
+    double re = 0, im = 0;
+    for (long i = a; i < b && i < c.Frames(); ++i) {
+      const double x = c.samples[static_cast<std::size_t>(i * c.channels)];
+      const double ph = 2 * M_PI * hz * static_cast<double>(i) / c.sampleRate;
+      re += x * std::cos(ph);
+      im += x * std::sin(ph);
+    }
+    return re * re + im * im;
+  };
+  auto hz = [](int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); };
+  // Four phrases of four bells (G#, F#, E, B), the last bell of each held twice as long.
+  const int melody[16] = {68, 66, 64, 59, 64, 68, 66, 59, 64, 66, 68, 64, 68, 64, 66, 59};
+  const double beat = 0.62;
+  double t = 0.05;
+  for (int n = 0; n < 16; ++n) {
+    // Just after the strike the new bell is the loudest; the ones before still ring under it.
+    std::pair<double, int> best{-1, 0};
+    for (int candidate : {68, 66, 64, 59}) best = std::max(best, {power(t + 0.02, t + 0.3, hz(candidate)), candidate});
+    EXPECT_EQ(best.second, melody[n]) << "bell " << n + 1 << " at " << t << " s";
+    t += n % 4 == 3 ? 2 * beat : beat;
+  }
+  EXPECT_GT(c.Length(), t) << "the last bell rings out";
+  EXPECT_LT(Rms({c.samples.end() - c.sampleRate / 10, c.samples.end()}), 0.01f) << "and fades to silence";
+}
+
 TEST_F(ClipTest, a_missing_file_gives_a_cached_synthesised_clip) {
   TempSounds temp;
   eng::AudioClipRef c = eng::LoadClip("Sounds/nothing_here_door");
