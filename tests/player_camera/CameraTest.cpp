@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Log.h"
@@ -276,7 +278,10 @@ struct PhotoTest : CameraTest {
   }
   void SetUp() override {
     CameraTest::SetUp();
-    dir = std::filesystem::path(::testing::TempDir()) / "kw_photo_test";
+    // One folder per test and process: the suite's cases may run side by side.
+    dir = std::filesystem::path(::testing::TempDir()) /
+          ("kw_photo_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     eng::UserFolders::OverrideDataDir(dir);
     share = &world.CreateObject("ShareButton");
