@@ -77,7 +77,10 @@ void AppearanceDemoFigure::OnFrame() {
     pm->SetSkin(skin);
   }
   if (!state.empty()) {
-    if (auto* anim = GetObject().GetComponentInChildren<eng::Animator>()) anim->Play(state);
+    if (auto* anim = GetObject().GetComponentInChildren<eng::Animator>()) {
+      if (!flag.empty()) anim->SetBool(flag, true);
+      anim->Play(state);
+    }
   }
   m_dressed = true;
 }
@@ -94,4 +97,5 @@ KW_REGISTER_COMPONENT(AppearanceDemoFigure, "AppearanceDemoFigure") {
   t.Field("hat", &AppearanceDemoFigure::hat);
   t.Field("body", &AppearanceDemoFigure::body);
   t.Field("state", &AppearanceDemoFigure::state);
+  t.Field("flag", &AppearanceDemoFigure::flag);
 }

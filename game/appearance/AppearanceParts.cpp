@@ -120,7 +120,7 @@ struct HairDef {
   Back back;
   bool sideLocks;
   bool ahoge;
-  float capBack = 0.62f;  ///< how far down the back the shell reaches, units of pi
+  float capBack = 0.62f;  ///< how far down the back the shell reaches, units of pi, above the nape
   float spikes = 0;
 };
 
@@ -220,7 +220,7 @@ S::Recipe HairRecipe(const HairDef& h, bool bones) {
   r.slotOutline = {true, false};
   S::MeshSum shell, fringe;
   const float front = h.fringe == Fringe::Short || h.fringe == Fringe::Spiky ? 0.22f : 0.2f;
-  shell.Add(Cap(front, 0.47f, h.capBack, 1.1f, h.spikes, h.fringe == Fringe::Spiky ? 13 : 9), {0, 0, 0},
+  shell.Add(Cap(front, 0.47f, h.capBack + 0.16f, 1.1f, h.spikes, h.fringe == Fringe::Spiky ? 13 : 9), {0, 0, 0},
             Color{1, 1, 1, 1});
   // Fringe: locks laid along the forehead, fanned across it.
   struct Placed {
@@ -296,25 +296,25 @@ S::Recipe HairRecipe(const HairDef& h, bool bones) {
       break;
     }
     case Back::Medium:
-      chain({"Hair Back", nape, {-8, 0, 0}, 3, 0.2f, 0.06f, 0.045f, 0.4f, 1.5f});
+      chain({"Hair Back", nape, {8, 0, 0}, 3, 0.2f, 0.06f, 0.045f, 0.4f, 1.5f});
       break;
     case Back::Long:
-      chain({"Hair Back", nape, {-10, 0, 0}, 4, 0.36f, 0.062f, 0.042f, 0.35f, 1.5f});
+      chain({"Hair Back", nape, {10, 0, 0}, 4, 0.36f, 0.062f, 0.042f, 0.35f, 1.5f});
       break;
     case Back::VeryLong:
-      chain({"Hair Back", nape, {-12, 0, 0}, 5, 0.58f, 0.065f, 0.04f, 0.35f, 1.45f});
+      chain({"Hair Back", nape, {12, 0, 0}, 5, 0.58f, 0.065f, 0.04f, 0.35f, 1.45f});
       break;
     case Back::Hime:
-      chain({"Hair Back", nape, {-10, 0, 0}, 4, 0.42f, 0.062f, 0.055f, 0.35f, 1.5f});
+      chain({"Hair Back", nape, {10, 0, 0}, 4, 0.42f, 0.062f, 0.055f, 0.35f, 1.5f});
       break;
     case Back::PonyHigh:
-      chain({"Hair Tail", kHeadCentre + Vec3{0, 0.07f, -0.12f}, {-150, 0, 0}, 4, 0.3f, 0.035f, 0.012f});
+      chain({"Hair Tail", kHeadCentre + Vec3{0, 0.07f, -0.12f}, {28, 0, 0}, 4, 0.3f, 0.035f, 0.012f});
       break;
     case Back::PonyLow:
-      chain({"Hair Tail", nape + Vec3{0, 0.01f, -0.01f}, {-15, 0, 0}, 3, 0.22f, 0.03f, 0.012f});
+      chain({"Hair Tail", nape + Vec3{0, 0.01f, -0.01f}, {15, 0, 0}, 3, 0.22f, 0.03f, 0.012f});
       break;
     case Back::PonySide:
-      chain({"Hair Tail", kHeadCentre + Vec3{0.1f, 0.04f, -0.06f}, {-20, 0, -20}, 4, 0.3f, 0.032f, 0.012f});
+      chain({"Hair Tail", kHeadCentre + Vec3{0.1f, 0.04f, -0.06f}, {20, 0, 20}, 4, 0.3f, 0.032f, 0.012f});
       break;
     case Back::Twin:
     case Back::TwinLow: {
@@ -322,7 +322,7 @@ S::Recipe HairRecipe(const HairDef& h, bool bones) {
       for (float s : {-1.0f, 1.0f}) {
         chain({s < 0 ? "Hair Tail L" : "Hair Tail R",
                kHeadCentre + Vec3{s * 0.11f, y, -0.05f},
-               {-10, 0, s * -25},
+               {10, 0, s * 25},
                4,
                h.back == Back::Twin ? 0.34f : 0.26f,
                0.03f,
@@ -351,17 +351,17 @@ S::Recipe HairRecipe(const HairDef& h, bool bones) {
       n.name = "Hair Buns";
       n.mesh = buns.Take();
       r.Add(n);
-      chain({"Hair Back", nape, {-8, 0, 0}, 2, 0.1f, 0.055f, 0.05f, 0.4f, 1.8f});
+      chain({"Hair Back", nape, {8, 0, 0}, 2, 0.1f, 0.055f, 0.05f, 0.4f, 1.8f});
       break;
     }
     case Back::Braid:
-      chain({"Hair Braid", nape + Vec3{0, 0.01f, 0}, {-12, 0, 0}, 5, 0.36f, 0.03f, 0.018f, 1, 1, true});
+      chain({"Hair Braid", nape + Vec3{0, 0.01f, 0}, {12, 0, 0}, 5, 0.36f, 0.03f, 0.018f, 1, 1, true});
       break;
     case Back::TwinBraids:
       for (float s : {-1.0f, 1.0f}) {
         chain({s < 0 ? "Hair Braid L" : "Hair Braid R",
                kHeadCentre + Vec3{s * 0.1f, -0.04f, -0.03f},
-               {0, 0, s * -8},
+               {0, 0, s * 8},
                4,
                0.26f,
                0.025f,
@@ -375,7 +375,7 @@ S::Recipe HairRecipe(const HairDef& h, bool bones) {
       for (float s : {-1.0f, 1.0f}) {
         chain({s < 0 ? "Hair Drill L" : "Hair Drill R",
                kHeadCentre + Vec3{s * 0.11f, 0.04f, -0.04f},
-               {0, 0, s * -12},
+               {0, 0, s * 12},
                4,
                0.28f,
                0.04f,
@@ -391,7 +391,7 @@ S::Recipe HairRecipe(const HairDef& h, bool bones) {
     for (float s : {-1.0f, 1.0f}) {
       chain({s < 0 ? "Hair Lock L" : "Hair Lock R",
              kHeadCentre + Vec3{s * 0.1f, 0.02f, 0.04f},
-             {0, 0, s * -6},
+             {0, 0, s * 6},
              2,
              h.back == Back::Hime ? 0.16f : 0.12f,
              0.022f,
