@@ -328,10 +328,9 @@ void TPSPlayer::OnCrouch_X() {
 }
 
 void TPSPlayer::OnAisatsu_Y() {
-  if (bVehicleF && VehicleObj) {
-    // hook: a parked vehicle's ItemCar.OnCar() makes it drivable and boards the player, then
-    // SwitchRender(true) and the chain stops; parked vehicles arrive with the world props.
-  }
+  // hook: standing at a parked vehicle (bVehicleF, VehicleObj carrying an ItemCar), ItemCar.OnCar()
+  // makes it drivable and boards the player, then SwitchRender(true) and the chain stops; parked
+  // vehicles arrive with the world props.
   if (bTalkF) {
     OnTalk(3);
     return;

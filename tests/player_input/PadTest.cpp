@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "game/core/VariableMgr.h"
 #include "game/npc/GirlAI.h"
+#include "game/player/HideMouse.h"
 #include "game/player/Pad.h"
 #include "game/player/PickPoint.h"
 #include "game/player/PlayerTalk.h"
@@ -518,6 +519,36 @@ TEST_F(PadTest, dash_and_on_screen_buttons_reach_the_player_by_name) {
   player->WeponNo = 3;
   EXPECT_EQ(player->GetObject().SendMessage("OnAttack_B"), 1);
   EXPECT_EQ(player->WeponNo, 0);
+}
+
+TEST_F(PadTest, pad_only_hints_go_without_a_pad_and_stay_with_one) {
+  auto& hint = world.CreateObject("PadHint");
+  hint.AddComponent<IsPadActive>();
+  world.Step(1.0 / 60);
+  EXPECT_EQ(world.Find("PadHint"), nullptr);
+  Input::FeedPadConnected(3, "Test Pad", true);
+  auto& kept = world.CreateObject("PadHint2");
+  kept.AddComponent<IsPadActive>();
+  world.Step(1.0 / 60);
+  EXPECT_EQ(world.Find("PadHint2"), &kept);
+}
+
+TEST_F(PadTest, the_cursor_is_locked_at_the_start_and_escape_toggles_it) {
+  auto& obj = world.CreateObject("Cursor");
+  obj.AddComponent<HideMouse>();
+  world.Step(1.0 / 60);
+  EXPECT_TRUE(Input::CursorLocked());
+  EXPECT_FALSE(Input::CursorVisible());
+  for (bool locked : {false, true}) {
+    Input::SetKey("Escape", true);
+    Input::BeginFrame();
+    world.Step(1.0 / 60);
+    Input::SetKey("Escape", false);
+    Input::BeginFrame();
+    world.Step(1.0 / 60);
+    EXPECT_EQ(Input::CursorLocked(), locked);
+    EXPECT_EQ(Input::CursorVisible(), !locked);
+  }
 }
 
 }  // namespace
