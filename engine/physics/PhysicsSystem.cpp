@@ -97,6 +97,7 @@ struct Impl {
   std::map<PairKey, PairState> pairs;
   bool dirty = true;
   long steps = 0;
+  long shapeBuilds = 0;
   bool inEvents = false;
 
   Impl() {
@@ -149,6 +150,7 @@ struct Impl {
     Collider& c = *cp.raw;
     cp.scale = scale;
     cp.shape.reset(c.CreateShape(scale));
+    ++shapeBuilds;
     cp.body = body;
     if (!cp.shape) return;
     cp.shape->setUserPointer(&cp);
@@ -204,7 +206,16 @@ struct Impl {
     const Transform& t = c.GetTransform();
     bool moved = cp.version != t.Version();
     BodyProxy* want = full || moved ? FindBody(c) : cp.body;
-    Vec3 scale = moved || full ? glm::abs(t.LossyScale()) : cp.scale;
+    Vec3 scale = cp.scale;
+    if (moved || full) {
+      // The scale read back from a turning transform wobbles in its last bits; only a real
+      // change of scale rebuilds the shape (a rebuild also forgets the collider's contacts).
+      const Vec3 now = glm::abs(t.LossyScale());
+      const Vec3 diff = glm::abs(now - cp.scale);
+      if (cp.signature.empty() || std::max({diff.x, diff.y, diff.z}) > 1e-5f * std::max({1.0f, now.x, now.y, now.z})) {
+        scale = now;
+      }
+    }
     static thread_local std::vector<float> sig;
     sig.clear();
     sig.insert(sig.end(), {c.isTrigger ? 1.0f : 0.0f, scale.x, scale.y, scale.z});
@@ -752,6 +763,8 @@ PhysicsSystem::~PhysicsSystem() {
 PhysicsSystem& PhysicsSystem::Get() { return World::Current().GetOrAddSystem<PhysicsSystem>(); }
 
 long PhysicsSystem::StepCount() const { return m_impl->steps; }
+
+long PhysicsSystem::ShapeBuildCount() const { return m_impl->shapeBuilds; }
 
 void PhysicsSystem::SyncIfDirty() {
   if (m_impl->dirty) m_impl->Sync();

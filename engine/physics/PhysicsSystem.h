@@ -35,8 +35,8 @@ class PhysicsSystem : public System {
   // Queries (see Physics for their contracts).
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, LayerMask mask,
                QueryTriggers triggers);
-  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                     LayerMask mask, QueryTriggers triggers);
+  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                                     QueryTriggers triggers);
   bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit, float maxDistance,
                   LayerMask mask, QueryTriggers triggers);
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers);
@@ -53,6 +53,8 @@ class PhysicsSystem : public System {
 
   /// Number of physics steps taken (for tests).
   long StepCount() const;
+  /// Number of collider shapes built so far (for tests: moving a collider must not rebuild it).
+  long ShapeBuildCount() const;
 
   // Called by the components.
   void Register(Collider& c);

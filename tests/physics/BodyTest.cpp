@@ -71,6 +71,34 @@ TEST_F(BodyTest, a_capsule_posture_change_resizes_the_body) {
   EXPECT_TRUE(Physics::Raycast({0, 0.9f, -3}, {0, 0, 1}, 10));
 }
 
+TEST_F(BodyTest, turning_and_walking_keep_the_shapes_and_only_a_new_scale_rebuilds_one) {
+  // A student's kinematic capsule walks and turns a little every step, a dynamic ball rolls; the
+  // scale read back from their turning transforms wobbles in the last bits.
+  Floor();
+  auto& walker = world.CreateObject("Walker");
+  auto& cap = walker.AddComponent<CapsuleCollider>();
+  cap.center = {0, 0.85f, 0};
+  cap.height = 1.7f;
+  cap.radius = 0.3f;
+  Body(walker).isKinematic = true;
+  auto& ball = Sphere("Ball", {3, 0.5f, 0}, 0.5f);
+  Body(ball).SetAngularVelocity({0, 0, -4});
+  Steps(1);
+  PhysicsSystem& physics = PhysicsSystem::Get(world);
+  const long built = physics.ShapeBuildCount();
+  for (int i = 0; i < 200; ++i) {
+    walker.GetTransform().SetPositionAndRotation({0.01f * i, 0, 0}, math::Euler(0, 7.3f * i, 0));
+    Steps(1);
+  }
+  EXPECT_EQ(physics.ShapeBuildCount(), built) << "moving and turning rebuilt a shape";
+  EXPECT_GT(ball.GetTransform().Position().x, 4) << "the ball rolled";
+  // A real change of scale does rebuild, and the ray sees the bigger capsule.
+  walker.GetTransform().SetLocalScale({2, 2, 2});
+  Steps(1);
+  EXPECT_EQ(physics.ShapeBuildCount(), built + 1);
+  EXPECT_TRUE(Physics::Raycast({2, 3.0f, -5}, {0, 0, 1}, 10));
+}
+
 TEST_F(BodyTest, force_modes_differ_in_how_they_use_mass_and_time) {
   Physics::SetGravity({0, 0, 0});
   struct Case {
