@@ -14,6 +14,7 @@ KW_REGISTER_COMPONENT(Joystick, "Joystick") {
   t.Field("axisX", &Joystick::axisX);
   t.Field("axisY", &Joystick::axisY);
   t.Field("output", &Joystick::output);
+  t.Field("vertical", &Joystick::vertical);
   t.Field("onMove", &Joystick::onMove);
   t.Field("onRelease", &Joystick::onRelease);
 }
@@ -59,6 +60,7 @@ void Joystick::Follow(Vec2 windowPoint) {
 }
 
 void Joystick::Set(Vec2 v, bool released) {
+  if (!vertical) v.y = 0;
   output = v;
   if (RectTransform* h = handle.Get()) h->anchoredPosition = v * Range();
   if (!axisX.empty()) Input::SetAxis(axisX, v.x);

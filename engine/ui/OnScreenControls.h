@@ -18,10 +18,11 @@ class Joystick : public Component, public PointerDownHandler, public PointerUpHa
   KW_COMPONENT(Joystick, Component)
  public:
   Ref<RectTransform> handle;
-  float range = 0;  ///< canvas units for full deflection; 0 uses half the area's smaller side
+  float range = 0;                  ///< canvas units for full deflection; 0 uses half the area's smaller side
   std::string axisX = "win_LeftX";  ///< empty: not fed to eng::Input
   std::string axisY = "win_LeftY";
-  Vec2 output{0, 0};  ///< -1..1 per axis, y up
+  Vec2 output{0, 0};              ///< -1..1 per axis, y up
+  bool vertical = true;           ///< false: the drag's vertical part reads as 0
   std::vector<UiCall> onMove;     ///< with the vector [x, y], at each movement
   std::vector<UiCall> onRelease;  ///< when let go
 

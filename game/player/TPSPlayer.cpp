@@ -193,6 +193,14 @@ void TPSPlayer::OnStart() {
   if (eng::SceneObject* cam = cameraObject.Get(); cam && !m_OrbitCom) m_OrbitCom = cam->GetComponent<OrbitCam>();
   if (!m_CameraMode) m_CameraMode = world.FindComponent<CameraMode>();
   if (!vision) vision = world.FindComponent<PlayerVision>();
+  if (!m_JoyStickL) {
+    // The movement stick is the one that feeds the input hub's Move.
+    for (eng::ui::Joystick* stick : world.FindComponents<eng::ui::Joystick>(true)) {
+      for (const eng::ui::UiCall& call : stick->onMove) {
+        if (call.operation == "Move") m_JoyStickL = stick;
+      }
+    }
+  }
   obj_pad = GetObject().GetComponent<Pad>();
   if (SaveData::WeponNo != 0) {
     // The item held when the last scene was left is equipped by the pick-up animation's end event.
@@ -966,6 +974,5 @@ void TPSPlayer::SetCameraFollow(bool behind) {
 }
 
 void TPSPlayer::SetJoystickVertical(bool on) {
-  // hook: the movement joystick's vertical axis on or off.
-  (void)on;
+  if (eng::ui::Joystick* stick = m_JoyStickL.Get()) stick->vertical = on;
 }

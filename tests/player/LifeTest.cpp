@@ -267,3 +267,16 @@ TEST_F(PlayerFixture, a_lost_animator_is_found_again_on_the_next_frame) {
   EXPECT_EQ(player->anim.Get(), &fresh);
   EXPECT_TRUE(eng::Log::Contains("RefreshComponent"));
 }
+
+TEST_F(VehicleFixture, riding_switches_the_movement_sticks_vertical_axis_off) {
+  auto& stick = world->CreateObject("MoveStick").AddComponent<eng::ui::Joystick>();
+  player->m_JoyStickL = &stick;
+  car->No = 0;
+  player->SetCar(vehicle);
+  EXPECT_FALSE(stick.vertical);
+  player->GetOffCar();
+  EXPECT_TRUE(stick.vertical);
+  car->No = 11;  // this one is steered with the vertical axis too
+  player->SetCar(vehicle);
+  EXPECT_TRUE(stick.vertical);
+}

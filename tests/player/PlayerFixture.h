@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/OnScreenControls.h"
 #include "game/core/GameMgr.h"
 #include "game/core/PositionMgr.h"
 #include "game/core/VariableMgr.h"
