@@ -51,6 +51,24 @@ std::string Tail(const std::string& line, int n) {
   return t;
 }
 
+/// Splits "NAME REST" where NAME is one word or a double-quoted text (an object path with spaces,
+/// "Main Camera:Transform.position"); false for an empty name or a quote left open.
+bool NameAndRest(const std::string& text, std::string& name, std::string& rest) {
+  std::size_t end;
+  if (!text.empty() && text[0] == '"') {
+    end = text.find('"', 1);
+    if (end == std::string::npos) return false;
+    name = text.substr(1, end - 1);
+    ++end;
+  } else {
+    end = text.find_first_of(" \t");
+    name = text.substr(0, end);
+  }
+  const std::size_t from = end == std::string::npos ? std::string::npos : text.find_first_not_of(" \t", end);
+  rest = from == std::string::npos ? std::string() : text.substr(from);
+  return !name.empty();
+}
+
 std::string ButtonName(const std::string& name) {
   return kVirtualButtons.count(name) ? Input::PlatformPrefix() + name : std::string();
 }
@@ -216,26 +234,31 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string& error) {
     return true;
   }
   if (cmd == "set") {
-    if (w.size() < 3) {
+    std::string name, value;
+    if (!NameAndRest(Tail(line, 1), name, value) || value.empty()) {
       error = "usage: set NAME VALUE";
       return false;
     }
     std::string err;
-    if (!SetNamedValue(m_world, w[1], Tail(line, 2), err)) {
+    if (!SetNamedValue(m_world, name, value, err)) {
       error = err;
       return false;
     }
     return true;
   }
   if (cmd == "get") {
-    if (!need(2, "get NAME")) return false;
+    std::string name, rest;
+    if (!NameAndRest(Tail(line, 1), name, rest) || !rest.empty()) {
+      error = "usage: get NAME";
+      return false;
+    }
     Json v;
     std::string err;
-    if (!GetNamedValue(m_world, w[1], v, err)) {
+    if (!GetNamedValue(m_world, name, v, err)) {
       error = err;
       return false;
     }
-    m_out << w[1] << " = " << v.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+    m_out << name << " = " << v.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
     m_out.flush();
     return true;
   }

@@ -113,6 +113,9 @@ eng::SceneObject* NpcModel::Create(eng::SceneObject* obj, int costumeno) {
   eng::SceneObject& m = tmpl.Instantiate(world, at.Position(), at.Rotation(), obj);
   model = &m;
   ParrentObj = obj;
+  // The behaviour sets the animator's parameters right away; they exist once the controller is in.
+  if (eng::Animator* a = GetAnimator(); a && !a->Controller() && !a->controller.empty())
+    a->SetController(a->controller);
   return &m;
 }
 

@@ -91,6 +91,9 @@ TEST_F(StudentModelTest, create_builds_the_dressed_model_and_gives_it_the_item) 
   EXPECT_EQ(g.anim.Get(), m->GetAnimator());
   ASSERT_TRUE(g.anim);
   EXPECT_EQ(g.aiEngine->anim.Get(), g.anim.Get());
+  // The model's controller is in at once, so the student's parameters take.
+  ASSERT_NE(g.anim->Controller(), nullptr);
+  for (const auto& l : eng::Log::Lines()) EXPECT_EQ(l.text.find("no parameter"), std::string::npos) << l.text;
   ASSERT_TRUE(g.m_Weapon);
   EXPECT_EQ(&g.m_Weapon->GetObject(), &g.anim->GetObject());
   EXPECT_EQ(g.m_Weapon->ai.Get(), &g);
@@ -132,6 +135,8 @@ TEST_F(StudentModelTest, change_costume_rebuilds_the_model_and_gives_the_held_it
   EXPECT_EQ(g.WeaponNoBuf, 2);
   EXPECT_EQ(g.anim.Get(), g.m_NpcModel->GetAnimator());
   EXPECT_EQ(g.aiEngine->anim.Get(), g.anim.Get()) << "the walking engine drives the new model";
+  ASSERT_NE(g.anim->Controller(), nullptr);
+  for (const auto& l : eng::Log::Lines()) EXPECT_EQ(l.text.find("no parameter"), std::string::npos) << l.text;
   Run(0.05);
   EXPECT_FALSE(oldModel);
   EXPECT_EQ(g.GetWeaponNo(), 0) << "the new model's hands are empty until the item comes back";
