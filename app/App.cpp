@@ -1,6 +1,8 @@
 // Start-up and the main loop shared by the headless and the windowed game.
 #include "app/App.h"
 
+#include <SDL2/SDL.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +28,9 @@ namespace eng {
 namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int) { g_interrupted = 1; }
-GlWindow* g_keptSurface = nullptr;  ///< see ~Graphics
+// See ~Graphics. A plain array: it must outlive static destruction, when the leak checker looks.
+GlWindow* g_keptSurfaces[8] = {};
+int g_keptCount = 0;
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -50,13 +54,17 @@ struct Graphics {
     if (window) window->MakeCurrent();
     overlay.reset();
     renderer.reset();
-    if (windowed) {
-      ShutdownSdlInput();
-      window.reset();
-    } else if (window) {
-      // Intended: the hidden screenshot surface stays until the process ends. Closing it unloads
-      // the GL driver, which leaves blocks the leak checker can no longer name or suppress.
-      g_keptSurface = window.release();
+    if (windowed) ShutdownSdlInput();
+    if (window) {
+      // Intended: the window (hidden first) or the screenshot surface stays until the process
+      // ends. Closing it unloads the GL driver, which leaves blocks the leak checker can no
+      // longer name or suppress.
+      SDL_HideWindow(window->Handle());
+      if (g_keptCount < 8) {
+        g_keptSurfaces[g_keptCount++] = window.release();
+      } else {
+        window.reset();
+      }
     }
   }
 

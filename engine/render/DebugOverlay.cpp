@@ -123,9 +123,11 @@ void DebugOverlay::DrawStats(const FrameTimes& times, const RenderStats& stats) 
     const std::vector<std::string> lines = FrameLines(times, stats);
     ImGui::TextUnformatted(lines[0].c_str());
     ImGui::TextUnformatted(lines[1].c_str());
-    ImGui::PlotLines("##sim", m_simHistory, kHistory, m_historyAt, nullptr, 0, 33.3f, ImVec2(-1, 40));
+    // Plots take no negative "fill the line" width; the room left is asked for instead.
+    const ImVec2 plot(std::max(50.0f, ImGui::GetContentRegionAvail().x), 40);
+    ImGui::PlotLines("##sim", m_simHistory, kHistory, m_historyAt, nullptr, 0, 33.3f, plot);
     ImGui::TextUnformatted(lines[2].c_str());
-    ImGui::PlotLines("##render", m_renderHistory, kHistory, m_historyAt, nullptr, 0, 33.3f, ImVec2(-1, 40));
+    ImGui::PlotLines("##render", m_renderHistory, kHistory, m_historyAt, nullptr, 0, 33.3f, plot);
     ImGui::Separator();
     for (std::size_t i = 3; i < lines.size(); ++i) ImGui::TextUnformatted(lines[i].c_str());
   }
@@ -180,6 +182,7 @@ void DebugOverlay::DrawLog() {
   ImGui::SetNextWindowPos(ImVec2(350, std::max(270.0f, screen.y - 240)), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(std::max(300.0f, screen.x - 790), 220), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Log")) {
+    ImGui::SetNextItemWidth(std::max(80.0f, ImGui::GetContentRegionAvail().x - 150));
     ImGui::InputText("filter", m_logFilter, sizeof m_logFilter);
     ImGui::SameLine();
     ImGui::Checkbox("follow", &m_logFollow);

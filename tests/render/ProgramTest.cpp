@@ -18,11 +18,11 @@ struct ProgramScreenshot : ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
-  int Run(const std::string& script, const std::string& args, std::string& err) {
+  int Run(const std::string& script, const std::string& args, std::string& err, bool headless = true) {
     std::ofstream(dir / "s.txt") << script;
     std::string cmd = std::string("LSAN_OPTIONS=suppressions=") + KW_LSAN_SUPPRESSIONS + " " + KW_TEST_BINARY_DIR +
-                      "/app/kestrelwood --headless --data-dir " + (dir / "data").string() + " --script " +
-                      (dir / "s.txt").string() + " " + args + " 2>" + (dir / "err.txt").string();
+                      "/app/kestrelwood " + (headless ? "--headless " : "") + "--data-dir " + (dir / "data").string() +
+                      " --script " + (dir / "s.txt").string() + " " + args + " 2>" + (dir / "err.txt").string();
     int status = std::system(cmd.c_str());
     std::ifstream in(dir / "err.txt");
     std::stringstream ss;
@@ -98,6 +98,37 @@ TEST_F(ProgramScreenshot, the_demo_scene_screenshot_shows_its_caption_text_and_i
   EXPECT_GT(button, 4000);
   EXPECT_GT(label, 100) << "the button's label is drawn";
   stbi_image_free(px);
+}
+
+TEST_F(ProgramScreenshot, a_window_on_the_offscreen_driver_shows_the_debug_overlay_over_the_scene) {
+  // Not headless: the offscreen driver stands in for a display, so this is the windowed game.
+  auto shoot = [&](const std::string& extra, const std::string& name, std::string& err) {
+    return Run("frames 3\nscreenshot " + (dir / name).string() + "\n",
+               "--scene render_demo --width 640 --height 360 " + extra, err, false);
+  };
+  std::string err;
+  int status = shoot("--overlay", "on.png", err);
+  if (status != 0 && err.find("running headless") != std::string::npos) GTEST_SKIP() << "no window here: " << err;
+  ASSERT_EQ(status, 0) << err;
+  ASSERT_EQ(shoot("", "off.png", err), 0) << err;
+  auto greyShare = [](const fs::path& file) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    if (!px) return -1.0;
+    // The Frame panel's place, top left: the overlay's near-black panel, or the blue sky.
+    int grey = 0, all = 0;
+    for (int y = 40; y < 120; ++y) {
+      for (int x = 20; x < 300; ++x) {
+        const unsigned char* p = px + (static_cast<std::size_t>(y) * w + x) * 4;
+        grey += p[0] < 60 && p[1] < 60 && p[2] < 60;
+        ++all;
+      }
+    }
+    stbi_image_free(px);
+    return static_cast<double>(grey) / all;
+  };
+  EXPECT_GT(greyShare(dir / "on.png"), 0.3) << "the frame panel covers the corner (its plots are blue)";
+  EXPECT_LT(greyShare(dir / "off.png"), 0.05) << "without the overlay the corner is sky";
 }
 
 TEST_F(ProgramScreenshot, a_screenshot_into_a_missing_folder_is_a_script_error) {
