@@ -79,6 +79,7 @@ void AppearanceDemoFigure::OnFrame() {
   if (!state.empty()) {
     if (auto* anim = GetObject().GetComponentInChildren<eng::Animator>()) {
       if (!flag.empty()) anim->SetBool(flag, true);
+      if (speed > 0) anim->SetFloat("speed", speed);
       anim->Play(state);
     }
   }
@@ -97,5 +98,6 @@ KW_REGISTER_COMPONENT(AppearanceDemoFigure, "AppearanceDemoFigure") {
   t.Field("hat", &AppearanceDemoFigure::hat);
   t.Field("body", &AppearanceDemoFigure::body);
   t.Field("state", &AppearanceDemoFigure::state);
+  t.Field("speed", &AppearanceDemoFigure::speed);
   t.Field("flag", &AppearanceDemoFigure::flag);
 }

@@ -21,6 +21,7 @@ class AppearanceDemoFigure : public eng::Component {
   int hat = 8;
   int body = 21;
   std::string state = "idle";  ///< animator state to play, empty to leave the default
+  float speed = 0;             ///< the animator's "speed" (walking in place above 0.1)
   std::string flag;            ///< a bool animator parameter held on, so the state stays (bSit)
 
   void OnStart() override;

@@ -31,14 +31,15 @@ void PlayerModel::OnCreate() {
 eng::SceneObject* PlayerModel::Create(eng::SceneObject* obj, int gender, int no) {
   if (!obj) obj = &GetObject();
   eng::World& world = GetObject().GetWorld();
-  if (model) world.Destroy(model.Get());
-  model = nullptr;
   const std::vector<PartTemplate>& list = gender != 0 ? MaleModel : FemaleModel;
   if (no < 0 || no >= static_cast<int>(list.size())) {
+    // Refused before anything is torn down: the character keeps the clothes it has.
     eng::Log::Error(std::string(gender != 0 ? "male" : "female") + " costume " + std::to_string(no) +
                     " does not exist (there are " + std::to_string(list.size()) + ")");
     return nullptr;
   }
+  if (model) world.Destroy(model.Get());
+  model = nullptr;
   const eng::Transform& at = obj->GetTransform();
   (gender != 0 ? SaveData::CostumeNo_Male : SaveData::CostumeNo_Female) = no;
   ParrentObj = obj;

@@ -21,7 +21,7 @@ class PlayerModel : public eng::Component {
 
   /// Replaces the model by costume `no` of `gender` (0 female) under this object, placed at `obj`,
   /// and stores `no` as that gender's costume in SaveData. A number outside the list is the
-  /// caller's error: it is logged and nothing is built (null).
+  /// caller's error: it is logged, nothing is built and the current model stays (null).
   eng::SceneObject* Create(eng::SceneObject* obj, int gender, int no);
   eng::SceneObject* SetCostume(eng::SceneObject* obj, int gender, int no) { return Create(obj, gender, no); }
   /// Rebuilds the hair with the editor's hair-physics switch; the colour is the caller's to re-apply.

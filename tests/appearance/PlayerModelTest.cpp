@@ -394,21 +394,26 @@ TEST_F(AppearanceTest, the_male_model_reads_the_male_numbers_and_stores_the_male
   EXPECT_EQ(h->HatNo, 10);
 }
 
-TEST_F(AppearanceTest, a_costume_outside_the_list_is_refused_and_keeps_the_stored_number) {
+TEST_F(AppearanceTest, a_costume_outside_the_list_is_refused_and_keeps_the_current_model) {
   PlayerModel& pm = Model();
   ASSERT_EQ(pm.FemaleModel.size(), 19u);
   ASSERT_EQ(pm.MaleModel.size(), 9u);
-  ASSERT_TRUE(pm.Create(&root, 1, 2));
-  EXPECT_EQ(pm.Create(&root, 1, 9), nullptr);
-  EXPECT_EQ(pm.Create(&root, 0, -1), nullptr);
-  EXPECT_EQ(SaveData::CostumeNo_Male, 2);
-  EXPECT_TRUE(eng::Log::Contains("male costume 9 does not exist (there are 9)"));
-  EXPECT_FALSE(pm.model);
   // Without a model every change does nothing.
   pm.SetHair(1);
   pm.SetHat(9);
   pm.SetFace(2);
   EXPECT_EQ(pm.GetHeadTransform(), nullptr);
+  EXPECT_EQ(pm.GetAnimator(), nullptr);
+  const eng::Ref<eng::SceneObject> worn = pm.Create(&root, 1, 2);
+  ASSERT_TRUE(worn);
+  EXPECT_EQ(pm.Create(&root, 1, 9), nullptr);
+  EXPECT_EQ(pm.Create(&root, 0, -1), nullptr);
+  EXPECT_EQ(SaveData::CostumeNo_Male, 2);
+  EXPECT_TRUE(eng::Log::Contains("male costume 9 does not exist (there are 9)"));
+  EXPECT_TRUE(eng::Log::Contains("female costume -1 does not exist (there are 19)"));
+  Frame();
+  EXPECT_TRUE(worn) << "the clothes worn stay on";
+  EXPECT_EQ(pm.model.Get(), worn.Get());
 }
 
 TEST_F(AppearanceTest, player_model_set_hair_follows_the_hair_physics_switch_in_the_main_scene) {
