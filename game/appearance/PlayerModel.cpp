@@ -47,6 +47,9 @@ eng::SceneObject* PlayerModel::Create(eng::SceneObject* obj, int gender, int no)
       list[static_cast<std::size_t>(no)].Instantiate(world, at.Position(), at.Rotation(), &GetObject());
   m.GetTransform().SetLocalScale({1, 1, 1});
   model = &m;
+  // Callers set the animator's parameters right after building; they exist once the controller is in.
+  if (eng::Animator* a = GetAnimator(); a && !a->Controller() && !a->controller.empty())
+    a->SetController(a->controller);
   return &m;
 }
 
