@@ -111,12 +111,16 @@ struct Walker {
   const btVector3& to;
   btVector3 delta;
   btVector3 inverse;
+  int sign[3] = {0, 0, 0};  ///< 1 where the ray runs towards the negative axis
   btCollisionWorld::RayResultCallback& callback;
   btTransform fromTrans, toTrans;
 
   Walker(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& cb)
       : from(f), to(t), delta(t - f), callback(cb) {
-    for (int i = 0; i < 3; ++i) inverse[i] = delta[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / delta[i];
+    for (int i = 0; i < 3; ++i) {
+      inverse[i] = delta[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / delta[i];
+      sign[i] = inverse[i] < 0 ? 1 : 0;
+    }
     fromTrans.setIdentity();
     fromTrans.setOrigin(from);
     toTrans.setIdentity();
@@ -125,19 +129,17 @@ struct Walker {
 
   /// Where the segment enters the box, if it does before the closest hit so far.
   bool Enters(const btDbvtVolume& box, btScalar& enter) const {
+    const btVector3* bounds[2] = {&box.Mins(), &box.Maxs()};
     btScalar t0 = 0, t1 = callback.m_closestHitFraction;
-    const btVector3& mn = box.Mins();
-    const btVector3& mx = box.Maxs();
     for (int i = 0; i < 3; ++i) {
-      btScalar a = (mn[i] - from[i]) * inverse[i];
-      btScalar b = (mx[i] - from[i]) * inverse[i];
-      if (a > b) std::swap(a, b);
+      // The near face of each slab is known from the ray's direction alone.
+      const btScalar a = ((*bounds[sign[i]])[i] - from[i]) * inverse[i];
+      const btScalar b = ((*bounds[1 - sign[i]])[i] - from[i]) * inverse[i];
       t0 = std::max(t0, a);
       t1 = std::min(t1, b);
-      if (t0 > t1) return false;
     }
     enter = t0;
-    return true;
+    return t0 <= t1;
   }
 
   void Report(const btCollisionObject* object, int child, const ShapeHit& hit) {
