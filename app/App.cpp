@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/ScriptRunner.h"
 #include "engine/core/Log.h"
@@ -82,6 +83,9 @@ struct Graphics {
       window.reset();
       return false;
     }
+    PixelSize px = window->DrawableSize();
+    Log::Info("window " + std::to_string(px.width) + "x" + std::to_string(px.height) + " pixels on " +
+              window->DriverName() + ", " + renderer->DeviceName());
     std::string overlayError;
     overlay = DebugOverlay::Create(*window, overlayError);
     if (!overlay) {

@@ -187,12 +187,14 @@ void DebugOverlay::DrawLog() {
     ImGui::SameLine();
     ImGui::Checkbox("follow", &m_logFollow);
     ImGui::BeginChild("lines");
+    ImGui::PushTextWrapPos(0);  // long lines wrap at the panel's edge
     for (const LogLine* l : FilteredLog(m_logFilter)) {
       ImVec4 colour = l->level == LogLevel::Error     ? ImVec4(1, 0.4f, 0.4f, 1)
                       : l->level == LogLevel::Warning ? ImVec4(1, 0.85f, 0.3f, 1)
                                                       : ImVec4(0.9f, 0.9f, 0.9f, 1);
       ImGui::TextColored(colour, "[%ld] %s", l->frame, l->text.c_str());
     }
+    ImGui::PopTextWrapPos();
     if (m_logFollow) ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();
   }
