@@ -1,9 +1,15 @@
 // Item holders on NPC models: what is held where, and the animation events they pass on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
+#include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidRig.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "game/appearance/NpcModel.h"
 #include "game/npc/GirlAI.h"
 #include "game/npc/NPCWeapon.h"
 #include "game/npc/StudentWeapon.h"
@@ -212,6 +218,55 @@ TEST_F(HolderTest, an_npc_holder_keeps_one_item_in_the_right_hand_and_passes_the
   EXPECT_EQ(npc.attacks, (std::vector<std::string>{"start", "end"}));
   EXPECT_EQ(other.SendMessage("OhayouAnimation"), 1) << "taken and ignored";
   EXPECT_EQ(npc.attacks.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StudentModelEvents, every_event_of_the_npc_controller_has_a_relay_on_the_student_holder) {
+  eng::LoadError error;
+  std::shared_ptr<const eng::Json> doc = eng::Content::ReadJson("animators/npc.json", &error);
+  ASSERT_TRUE(doc) << error.Message();
+  std::set<std::string> functions;
+  for (const auto& layer : (*doc)["layers"]) {
+    for (const auto& state : layer["states"]) {
+      if (!state.contains("events")) continue;
+      for (const auto& e : state["events"]) functions.insert(e["function"].get<std::string>());
+    }
+  }
+  EXPECT_GE(functions.size(), 10u);
+  for (const std::string& f : functions) {
+    EXPECT_NE(StudentWeapon::StaticType().FindOperation(f), nullptr) << f << " would reach no student";
+  }
+}
+
+TEST(StudentModelEvents, the_animator_of_a_dressed_student_fires_its_events_into_the_behaviour) {
+  eng::Log::SetEcho(false);
+  eng::World world;
+  eng::SceneObject& body = world.CreateObject("Student");
+  auto& girl = body.AddComponent<RecordingGirl>();
+  girl.DeadFlag = true;
+  auto& models = body.AddComponent<NpcModel>();
+  ASSERT_NE(models.Create(&body, 0), nullptr);
+  eng::Animator* anim = models.GetAnimator();
+  ASSERT_NE(anim, nullptr);
+  StudentWeapon* holder = anim->GetObject().GetComponent<StudentWeapon>();
+  ASSERT_NE(holder, nullptr);
+  holder->CreateItem(&girl, StudentWeapon::kBag);
+  auto run = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.Step(1.0 / 60);
+  };
+  run(0.1);
+  anim->SetTrigger("PhoneTrigger");
+  run(4);
+  ASSERT_GE(girl.heard.size(), 2u);
+  EXPECT_EQ(girl.heard[0], "PhoneAppearAnimation");
+  EXPECT_EQ(girl.heard[1], "AnimationPhone");
+  girl.heard.clear();
+  anim->SetBool("bTalk", true);
+  run(4);
+  EXPECT_NE(std::find(girl.heard.begin(), girl.heard.end(), "TalkAnim"), girl.heard.end());
 }
 
 }  // namespace
