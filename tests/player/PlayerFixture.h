@@ -96,10 +96,10 @@ struct PlayerFixture : ::testing::Test {
 
     eng::SceneObject& probeObj = world->CreateObject("PickPoint", &p);
     probeObj.SetLayer(8);
-    probeObj.GetTransform().SetLocalPosition({0, 0.8f, 0.55f});
+    probeObj.GetTransform().SetLocalPosition({0, 0.7f, 0.55f});
     auto& pb = probeObj.AddComponent<eng::BoxCollider>();
     pb.isTrigger = true;
-    pb.size = {0.9f, 1.4f, 0.9f};
+    pb.size = {0.9f, 1.5f, 0.9f};
     probe = &probeObj.AddComponent<PickPoint>();
 
     eng::SceneObject& push = world->CreateObject("PushPoint", &p);

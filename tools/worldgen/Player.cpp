@@ -96,7 +96,10 @@ Json TouchControls() {
 }
 
 Json Capsule(bool trigger) {
-  return {{"type", "CapsuleCollider"}, {"isTrigger", trigger}, {"center", Vec({0, 1, 0})}, {"height", 1.4},
+  return {{"type", "CapsuleCollider"},
+          {"isTrigger", trigger},
+          {"center", Vec({0, 1, 0})},
+          {"height", 1.4},
           {"radius", kCapsuleRadius}};
 }
 
@@ -130,10 +133,10 @@ Json MakePlayer() {
   AddComponent(look, Capsule(true));
   AddChild(player, look);
 
-  // The probe: a box in front of the chest.
-  Json probe = Object("PickPoint", {0, 0.8f, 0.55f});
+  // The probe: a box in front of the body, from the floor (items lie flat) to above the head.
+  Json probe = Object("PickPoint", {0, 0.7f, 0.55f});
   probe["layer"] = kPlayerLayer;
-  AddComponent(probe, {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec({0.9f, 1.4f, 0.9f})}});
+  AddComponent(probe, {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec({0.9f, 1.5f, 0.9f})}});
   AddComponent(probe, {{"type", "PickPoint"}, {"grabBox", "Player/PushPoint/GrabBox"}});
   AddChild(player, probe);
 
