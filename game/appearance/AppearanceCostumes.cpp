@@ -355,7 +355,7 @@ PartTemplate MakeModel(const Outfit& o, bool male, ModelKind kind, int index) {
     S::Build(root, *recipe, &body);
     FigureMesh& fm = *body.GetComponent<FigureMesh>();
     fm.SetColor(kSkinSlot, {1, 1, 1, 1});
-    fm.SetTexture(kFaceSlot, FaceTextures()[male ? 1 : 0]);
+    fm.SetTexture(kFaceSlot, FaceTextures()[male ? 2 : 0]);
     auto& anim = root.AddComponent<eng::Animator>();
     anim.controller = kind == ModelKind::Player ? "player" : "npc";
     if (kind != ModelKind::Player) return;

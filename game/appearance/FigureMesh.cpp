@@ -2,6 +2,46 @@
 #include "game/appearance/FigureMesh.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+std::uint32_t Pack(eng::Color c) {
+  auto q = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return q(c.r) << 24 | q(c.g) << 16 | q(c.b) << 8 | q(c.a);
+}
+
+/// The face picture tinted for one skin and eye colour. Figures dressed alike share one picture
+/// (and one GPU copy); entries go when no figure shows them any more. Main thread only.
+std::shared_ptr<const eng::Image> Composed(const std::shared_ptr<const eng::Image>& src, eng::Color skin,
+                                           eng::Color eye) {
+  struct Entry {
+    std::weak_ptr<const eng::Image> source, picture;
+    std::uint32_t skin, eye;
+  };
+  static std::vector<Entry> cache;
+  const std::uint32_t ks = Pack(skin), ke = Pack(eye);
+  for (const Entry& e : cache) {
+    if (e.skin != ks || e.eye != ke || e.source.lock() != src) continue;
+    if (auto p = e.picture.lock()) return p;
+  }
+  std::erase_if(cache, [](const Entry& e) { return e.picture.expired() || e.source.expired(); });
+  auto img = std::make_shared<eng::Image>(*src);
+  for (std::size_t i = 0; i + 3 < img->rgba.size(); i += 4) {
+    std::uint8_t& a = img->rgba[i + 3];
+    const eng::Color* tint = a == 253 ? &skin : a == 254 ? &eye : nullptr;
+    if (!tint) continue;
+    img->rgba[i] = static_cast<std::uint8_t>(img->rgba[i] * std::clamp(tint->r, 0.0f, 1.0f));
+    img->rgba[i + 1] = static_cast<std::uint8_t>(img->rgba[i + 1] * std::clamp(tint->g, 0.0f, 1.0f));
+    img->rgba[i + 2] = static_cast<std::uint8_t>(img->rgba[i + 2] * std::clamp(tint->b, 0.0f, 1.0f));
+    a = 255;
+  }
+  img->Touch();
+  std::shared_ptr<const eng::Image> out = std::move(img);
+  cache.push_back({src, out, ks, ke});
+  return out;
+}
+}  // namespace
 
 void FigureMesh::Resize(int n) {
   if (n > SlotCount()) m_slots.resize(static_cast<std::size_t>(n));
@@ -93,20 +133,7 @@ void FigureMesh::ComposeFace() {
     if (src == face.texture) composed = out;
   }
   if (face.texture && !composed) {
-    const eng::Color skin = GetColor(skinSlot);
-    const eng::Color eye = GetColor(eyeSlot);
-    auto img = std::make_shared<eng::Image>(*face.texture);
-    for (std::size_t i = 0; i + 3 < img->rgba.size(); i += 4) {
-      std::uint8_t& a = img->rgba[i + 3];
-      const eng::Color* tint = a == 253 ? &skin : a == 254 ? &eye : nullptr;
-      if (!tint) continue;
-      img->rgba[i] = static_cast<std::uint8_t>(img->rgba[i] * std::clamp(tint->r, 0.0f, 1.0f));
-      img->rgba[i + 1] = static_cast<std::uint8_t>(img->rgba[i + 1] * std::clamp(tint->g, 0.0f, 1.0f));
-      img->rgba[i + 2] = static_cast<std::uint8_t>(img->rgba[i + 2] * std::clamp(tint->b, 0.0f, 1.0f));
-      a = 255;
-    }
-    img->Touch();
-    composed = std::move(img);
+    composed = Composed(face.texture, GetColor(skinSlot), GetColor(eyeSlot));
     if (m_composed.size() >= 4) m_composed.erase(m_composed.begin());
     m_composed.emplace_back(face.texture, composed);
   }

@@ -282,6 +282,25 @@ TEST_F(AppearanceTest, the_face_picture_shows_the_eye_colour_in_the_iris_and_the
   EXPECT_GT(skin, 10000);
 }
 
+TEST_F(AppearanceTest, figures_dressed_alike_share_one_face_picture) {
+  const auto& girls = Appearance::NpcModels(Appearance::Wearer::Girl);
+  eng::SceneObject& a = girls[0].Instantiate(world, {0, 0, 0}, eng::Quat{1, 0, 0, 0});
+  eng::SceneObject& b = girls[3].Instantiate(world, {1, 0, 0}, eng::Quat{1, 0, 0, 0});
+  FigureMesh* ma = Appearance::BodyMesh(a);
+  FigureMesh* mb = Appearance::BodyMesh(b);
+  ASSERT_TRUE(ma && mb);
+  auto shown = [](eng::SceneObject& m) {
+    return m.GetTransform().FindDeep("Geo Head 1", true)->GetObject().GetComponent<eng::MeshRenderer>()->material.image;
+  };
+  ma->SetTexture(Appearance::kFaceSlot, Appearance::FaceTextures()[4]);
+  mb->SetTexture(Appearance::kFaceSlot, Appearance::FaceTextures()[4]);
+  EXPECT_EQ(shown(a), shown(b));
+  mb->SetColor(Appearance::kEyeSlot, *EyeColorChange::EyeColor(2));
+  EXPECT_NE(shown(a), shown(b)) << "another eye colour is another picture";
+  ma->SetColor(Appearance::kEyeSlot, *EyeColorChange::EyeColor(2));
+  EXPECT_EQ(shown(a), shown(b));
+}
+
 TEST_F(AppearanceTest, the_outline_switch_reaches_every_material_but_the_face) {
   PlayerModel& pm = Model();
   ASSERT_TRUE(pm.Create(&root, 1, 0));
