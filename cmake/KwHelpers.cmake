@@ -38,7 +38,13 @@ function(kw_add_test name)
   kw_link_whole(${name} ${KW_ALL_LIBS})
   target_link_libraries(${name} PRIVATE kw_options GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KW_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT
-                       "KW_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  set(env "KW_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  if(KW_TEST_PER_CASE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+  else()
+    # A sanitized program takes a while to start and set up its window and fonts: the full run
+    # starts each program once and lets it run all of its cases.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  endif()
 endfunction()

@@ -6,7 +6,9 @@ source scripts/deps.sh
 kw_install_deps
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_WERROR=$werror >/dev/null
+# Benchmarks are measured in a Release build (see README), not here; each test program runs once.
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_WERROR=$werror -DKW_BUILD_BENCH=OFF \
+  -DKW_TEST_PER_CASE=OFF >/dev/null
 cmake --build build/test -j"$(nproc)"
 # Pictures come from Mesa through SDL's offscreen driver: no X server needed.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
