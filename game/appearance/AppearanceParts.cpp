@@ -230,16 +230,16 @@ S::Recipe HairRecipe(const HairDef& h, bool bones) {
   switch (h.fringe) {
     case Fringe::Straight:
       for (int i = -3; i <= 3; ++i)
-        locks.push_back({static_cast<float>(i) * 0.19f, 0.085f - 0.004f * std::abs(i), 0.028f, 0.17f});
+        locks.push_back({static_cast<float>(i) * 0.19f, 0.105f - 0.005f * std::abs(i), 0.03f, 0.17f});
       break;
     case Fringe::Swept:
       for (int i = -3; i <= 3; ++i)
         locks.push_back(
-            {static_cast<float>(i) * 0.2f + 0.12f, 0.06f + 0.01f * static_cast<float>(i + 3), 0.03f, 0.16f});
+            {static_cast<float>(i) * 0.2f + 0.12f, 0.075f + 0.01f * static_cast<float>(i + 3), 0.032f, 0.16f});
       break;
     case Fringe::Parted:
       for (int i : {-3, -2, -1, 1, 2, 3})
-        locks.push_back({static_cast<float>(i) * 0.21f, 0.05f + 0.012f * std::abs(i), 0.03f, 0.17f});
+        locks.push_back({static_cast<float>(i) * 0.21f, 0.065f + 0.012f * std::abs(i), 0.032f, 0.17f});
       break;
     case Fringe::Short:
       for (int i = -3; i <= 3; ++i) locks.push_back({static_cast<float>(i) * 0.19f, 0.045f, 0.03f, 0.2f});
@@ -249,7 +249,7 @@ S::Recipe HairRecipe(const HairDef& h, bool bones) {
       break;
     case Fringe::Long:
       for (int i = -3; i <= 3; ++i)
-        locks.push_back({static_cast<float>(i) * 0.2f, 0.1f + 0.006f * std::abs(i), 0.03f, 0.17f});
+        locks.push_back({static_cast<float>(i) * 0.2f, 0.12f + 0.006f * std::abs(i), 0.032f, 0.17f});
       break;
   }
   for (const Placed& p : locks) {
