@@ -90,8 +90,9 @@ class AudioSource : public Component {
   bool m_registered = false;
 };
 
-/// Where the game is heard from: one per scene, on the camera. Without an enabled listener every
-/// source plays as if it were not positional, so a scene without a camera is still heard.
+/// Where the game is heard from: one per scene, on the camera. A scene without any listener is
+/// heard from its main camera; with neither (or with its listener switched off) every source
+/// plays as if it were not positional, so the scene is still heard.
 class AudioListener : public Component {
   KW_COMPONENT(AudioListener, Component)
  public:

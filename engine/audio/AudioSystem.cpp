@@ -186,7 +186,36 @@ AudioListener* AudioSystem::ActiveListener() const {
   return nullptr;
 }
 
-void AudioSystem::MixSource(AudioSource& s, int frames, float* out, bool held, const AudioListener* listener) {
+const Transform* AudioSystem::HearingPoint() {
+  if (AudioListener* l = ActiveListener()) return &l->GetTransform();
+  if (!m_listeners.empty()) {
+    m_cameraEar = {};
+    return nullptr;  // a scene with a listener switched off hears nothing positional
+  }
+  auto* cam = dynamic_cast<SceneObject*>(Object::Resolve(m_cameraEar));
+  if (cam && cam->ActiveInHierarchy() && cam->Tag() == "MainCamera") return &cam->GetTransform();
+  m_cameraEar = {};
+  // The search walks the scene; a scene without a camera is looked at again twice a second.
+  if (m_cameraSearchIn > 0) {
+    --m_cameraSearchIn;
+    return nullptr;
+  }
+  // The sources' world: the mixer belongs to it, and without sources nobody needs an ear.
+  cam = m_sources.empty() ? nullptr : m_sources.front()->GetObject().GetWorld().FindWithTag("MainCamera");
+  if (!cam) {
+    m_cameraSearchIn = 30;
+    return nullptr;
+  }
+  m_cameraEar = cam->Id();
+  return &cam->GetTransform();
+}
+
+void AudioSystem::OnSceneLoaded() {
+  m_cameraEar = {};
+  m_cameraSearchIn = 0;  // a new scene's camera is heard from its first frame
+}
+
+void AudioSystem::MixSource(AudioSource& s, int frames, float* out, bool held, const Transform* ear) {
   if (held && !s.ignoreListenerPause) return;  // holds its place; gains stay for a smooth restart
   // Giving a playing source another clip stops it; the new clip starts with the next Play.
   if (s.m_playing && s.m_main.clip != s.clip) {
@@ -199,8 +228,8 @@ void AudioSystem::MixSource(AudioSource& s, int frames, float* out, bool held, c
   gain *= std::clamp(AudioMixer::BusVolume(s.bus), 0.0f, 1.0f) * std::clamp(AudioListener::volume, 0.0f, 1.0f);
   float pan = 0;
   const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
-  if (listener && blend > 0) {
-    const Transform& lt = listener->GetTransform();
+  if (ear && blend > 0) {
+    const Transform& lt = *ear;
     const Vec3 rel = s.GetTransform().Position() - lt.Position();
     const float d = glm::length(rel);
     gain *= 1.0f + (Attenuation(d, s) - 1.0f) * blend;
@@ -242,11 +271,11 @@ void AudioSystem::Mix(int frames, float* out) {
   if (frames <= 0) return;
   if (out) std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * kChannels, 0.0f);
   const bool held = AudioListener::pause || Time::TimeScale() <= 0;
-  const AudioListener* listener = ActiveListener();
+  const Transform* ear = HearingPoint();
   // A copy: a finished one-shot object may be queued for destruction while we walk.
   std::vector<AudioSource*> sources = m_sources;
   for (AudioSource* s : sources) {
-    if (s->IsActiveAndEnabled()) MixSource(*s, frames, out, held, listener);
+    if (s->IsActiveAndEnabled()) MixSource(*s, frames, out, held, ear);
   }
   if (out) {
     for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(frames) * kChannels; ++i) {

@@ -12,6 +12,7 @@ namespace eng {
 
 class AudioSource;
 class AudioListener;
+class Transform;
 
 class AudioSystem : public System {
  public:
@@ -49,6 +50,7 @@ class AudioSystem : public System {
 
   /// Mixes the real length of the frame that just ran.
   void OnLateFrame(float dt) override;
+  void OnSceneLoaded() override;
 
   /// Called by sources and listeners as they are enabled and disabled.
   void Register(AudioSource& source);
@@ -58,10 +60,13 @@ class AudioSystem : public System {
   std::size_t SourceCount() const { return m_sources.size(); }
   /// The listener that hears the game: the first enabled one, or null.
   AudioListener* ActiveListener() const;
+  /// Where the game is heard from: the active listener's object; without one, the active object
+  /// tagged "MainCamera" (a camera that was given no listener); null when neither exists.
+  const Transform* HearingPoint();
 
  private:
   struct Device;
-  void MixSource(AudioSource& s, int frames, float* out, bool held, const AudioListener* listener);
+  void MixSource(AudioSource& s, int frames, float* out, bool held, const Transform* ear);
 
   std::unique_ptr<Device> m_device;
   std::vector<AudioSource*> m_sources;
@@ -70,6 +75,8 @@ class AudioSystem : public System {
   std::vector<float> m_captured;
   bool m_capture = false;
   double m_frameCarry = 0;
+  ObjectId m_cameraEar;      ///< the main camera heard from for want of a listener
+  int m_cameraSearchIn = 0;  ///< mixes until the scene is searched for a main camera again
 };
 
 }  // namespace eng

@@ -305,6 +305,33 @@ TEST_F(MixerTest, without_a_listener_positional_sources_play_plain) {
   EXPECT_NEAR(s.LastGains().x, 1, 1e-6);
 }
 
+TEST_F(MixerTest, a_main_camera_without_a_listener_hears_in_its_place) {
+  world.DestroyImmediate(&listener->GetObject());  // a scene that gave its camera no listener
+  eng::SceneObject& cam = world.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.GetTransform().SetPosition({0, 0, 90});
+  AudioSource& s = Source(Constant(1.0f, 1), {0, 0, 100});
+  s.spatialBlend = 1;
+  s.rolloffMode = eng::AudioRolloff::Linear;
+  s.minDistance = 1;
+  s.maxDistance = 20;
+  s.Play();
+  Frames(1);
+  // 10 m from the camera on a 1..20 m linear fade.
+  EXPECT_NEAR(s.LastGains().x, 10.0f / 19.0f, 1e-3);
+  cam.SetActive(false);
+  Frames(1);
+  EXPECT_NEAR(s.LastGains().x, 1, 1e-6) << "no camera: plain again";
+  cam.SetActive(true);
+  eng::AudioListener& l = world.CreateObject("Ear").AddComponent<eng::AudioListener>();
+  l.GetTransform().SetPosition({0, 0, 100});
+  Frames(1);
+  EXPECT_NEAR(s.LastGains().x, 1, 1e-6) << "a listener wins over the camera";
+  l.SetEnabled(false);
+  Frames(1);
+  EXPECT_NEAR(s.LastGains().x, 1, 1e-6) << "a listener switched off is not replaced";
+}
+
 TEST_F(MixerTest, clip_fields_read_resource_paths) {
   const eng::TypeInfo& type = AudioSource::StaticType();
   AudioSource& s = Source(nullptr);
