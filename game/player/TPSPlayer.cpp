@@ -72,8 +72,10 @@ KW_REGISTER_COMPONENT(TPSPlayer, "TPSPlayer") {
   t.Field("bGround", &TPSPlayer::bGround);
   t.Field("m_velocity", &TPSPlayer::m_velocity);
   t.Field("anim", &TPSPlayer::anim);
+  // Read only: the animator decides the state.
   t.Property<std::string>(
-      "animstate", [](const TPSPlayer& p) { return p.animstate.fullName; }, [](TPSPlayer&, const std::string&) {});
+      "animstate", [](const TPSPlayer& p) { return p.animstate.fullName; },
+      [](TPSPlayer&, const std::string&) { eng::Log::Error("TPSPlayer.animstate is read only"); });
   t.Field("cameraObject", &TPSPlayer::cameraObject);
   t.Field("camground", &TPSPlayer::camground);
   t.Field("obj_pad", &TPSPlayer::obj_pad);
@@ -641,8 +643,10 @@ void TPSPlayer::RefreshComponent() {
   if (PlayerWeapon* w = WeaponData.Get()) {
     if (eng::SceneObject* push = w->PushPoint.Get()) PushPointPos = push->GetTransform().LocalPosition();
     // A rebuilt model has new renderers; the list follows the model the scene could not name.
-    std::erase_if(w->ModelRender, [](const eng::Ref<eng::MeshRenderer>& r) { return !r; });
-    if (w->ModelRender.empty()) {
+    bool stale = std::any_of(w->ModelRender.begin(), w->ModelRender.end(),
+                             [](const eng::Ref<eng::MeshRenderer>& r) { return !r; });
+    if (w->ModelRender.empty() || stale) {
+      w->ModelRender.clear();
       PlayerModel* model = m_PlayerModel.Get();
       if (eng::SceneObject* body = model ? model->model.Get() : nullptr) {
         for (eng::MeshRenderer* m : body->GetComponentsInChildren<eng::MeshRenderer>(true)) {

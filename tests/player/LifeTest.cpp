@@ -280,3 +280,41 @@ TEST_F(VehicleFixture, riding_switches_the_movement_sticks_vertical_axis_off) {
   player->SetCar(vehicle);
   EXPECT_TRUE(stick.vertical);
 }
+
+TEST(PlayerModelRefresh, a_rebuilt_model_is_found_again_by_the_refresh) {
+  eng::Log::SetEcho(false);
+  SaveData::ResetToDefaults();
+  eng::World world;
+  eng::SceneFiles::Install(world);
+  eng::SceneObject& p = world.CreateObject("Player");
+  world.BeginCreation();
+  p.AddComponent<PlayerModel>();
+  p.AddComponent<PlayerWeapon>();
+  auto& player = p.AddComponent<TPSPlayer>();
+  world.EndCreation();
+  world.Step(kStep);
+  PlayerModel* model = player.GetPlayerModel();
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(model->model) << "the controller built the model at its creation";
+  ASSERT_TRUE(player.anim);
+  EXPECT_TRUE(player.PositionHead);
+  const eng::Vec3 fallback = p.GetTransform().Position() + eng::Vec3{0, 1.5f, 0};
+  EXPECT_NE(player.GetHeadPosition(), fallback) << "the real head";
+  ASSERT_FALSE(player.WeaponData->ModelRender.empty());
+  eng::Ref<eng::Animator> oldAnim = player.anim;
+
+  model->SetCostume(&p, 0, 3);
+  world.Step(kStep);  // the old model goes at the end of the frame
+  player.RefreshComponent();
+  ASSERT_TRUE(player.anim);
+  EXPECT_NE(player.anim.Get(), oldAnim.Get());
+  for (auto& r : player.WeaponData->ModelRender) EXPECT_TRUE(r) << "no renderer of the old model is left";
+  player.SwitchRender(false);
+  for (auto& r : player.WeaponData->ModelRender) EXPECT_FALSE(r->Enabled());
+  player.SwitchRender(true);
+  for (auto& r : player.WeaponData->ModelRender) EXPECT_TRUE(r->Enabled());
+  EXPECT_TRUE(player.rightHandObj) << "the hand bone of the new model";
+  EXPECT_TRUE(player.rightFootObj);
+  EXPECT_TRUE(player.WeaponData->RightHandObj);
+  SaveData::ResetToDefaults();
+}
