@@ -151,6 +151,32 @@ TEST_F(AppearanceTest, hair_numbers_wrap_and_the_main_scene_without_physics_uses
   }
 }
 
+TEST_F(AppearanceTest, hair_with_bones_swings_when_the_head_moves_and_hair_without_stays) {
+  for (bool bones : {true, false}) {
+    UseSceneName(world, "world");  // a load clears the objects, so it comes first
+    eng::SceneObject& r = world.CreateObject(bones ? "Swinging" : "Still");
+    eng::SceneObject& hd = world.CreateObject("Head", &r);
+    const PartTemplate& rig = Appearance::PartRig(0);
+    PlayerBoneHead& h = *rig.Instantiate(world, {0, 0, 0}, eng::Quat{1, 0, 0, 0}, &r).GetComponent<PlayerBoneHead>();
+    h.TransHead = &hd;
+    h.SetHair(2, bones);  // a high ponytail
+    Frame();
+    eng::Transform* link = h.HairObj->GetTransform().FindDeep("Hair Tail 2", true);
+    ASSERT_NE(link, nullptr);
+    const eng::Quat rest = link->LocalRotation();
+    for (int i = 0; i < 20; ++i) {
+      r.GetTransform().Translate({0.05f, 0, 0});
+      Frame();
+    }
+    const float swing = eng::math::Angle(rest, link->LocalRotation());
+    if (bones) {
+      EXPECT_GT(swing, 1.0f) << "the tail trails behind";
+    } else {
+      EXPECT_LT(swing, 1e-3f) << "a tail without bones keeps its pose";
+    }
+  }
+}
+
 TEST_F(AppearanceTest, every_styled_hair_with_bones_has_a_twin_without_them) {
   for (int gender : {0, 1}) {
     const auto& bones = Appearance::HairStyles(gender, true);
