@@ -132,6 +132,10 @@ TEST_F(StudentRoutineTest, arriving_at_the_seat_leaves_the_bag_on_the_chair) {
   ASSERT_EQ(s->state, S::GotoClass);
   EXPECT_EQ(s->GetWeaponNo(), 1);
   EXPECT_FALSE(s->MyChair->Flag);
+  // Only this student walks: the minute of walking is then cheap to simulate.
+  for (GirlAI* g : world.FindComponents<GirlAI>()) {
+    if (g != s) world.Destroy(&g->GetObject());
+  }
   for (int i = 0; i < 60 * 60 && !s->MyChair->Flag; ++i) world.Step(1.0 / 60);
   EXPECT_TRUE(s->MyChair->Flag) << "the student reached its seat within a minute";
   EXPECT_EQ(s->GetWeaponNo(), 0) << "the bag moved from the shoulder to the chair";
