@@ -4,6 +4,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -38,7 +39,7 @@ struct Face {
 
 struct Slot {
   int x = 0, y = 0, w = 0, h = 0;  ///< atlas pixels
-  int x0 = 0, y0 = 0;  ///< bitmap offset from the pen on the baseline, y down
+  int x0 = 0, y0 = 0;              ///< bitmap offset from the pen on the baseline, y down
 };
 
 bool ReadFile(const std::filesystem::path& p, std::vector<unsigned char>& out) {
@@ -151,6 +152,49 @@ struct FontLibrary::Impl {
   }
 };
 
+std::vector<std::string> FindFontFiles(const std::vector<std::string>& folders) {
+  static const char* const kCjkHints[] = {
+      "wqy", "cjk", "droidsansfallback", "han", "hei", "ming", "song", "kai", "gothic", "mincho", "uming", "ukai"};
+  std::vector<std::string> cjk, other;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) continue;
+    auto it = std::filesystem::recursive_directory_iterator(
+        folder, std::filesystem::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      std::string ext = it->path().extension().string();
+      std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (ext != ".ttf" && ext != ".ttc" && ext != ".otf") continue;
+      std::string name = it->path().filename().string();
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+      const bool hinted = std::any_of(std::begin(kCjkHints), std::end(kCjkHints),
+                                      [&](const char* h) { return name.find(h) != std::string::npos; });
+      (hinted ? cjk : other).push_back(it->path().string());
+    }
+  }
+  std::sort(cjk.begin(), cjk.end());
+  std::sort(other.begin(), other.end());
+  cjk.insert(cjk.end(), other.begin(), other.end());
+  return cjk;
+}
+
+std::vector<std::string> SystemFontFolders() {
+  std::vector<std::string> out;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && *xdg) {
+    out.push_back(std::string(xdg) + "/fonts");
+  } else if (home && *home) {
+    out.push_back(std::string(home) + "/.local/share/fonts");
+  }
+  if (home && *home) out.push_back(std::string(home) + "/.fonts");
+  out.push_back("/usr/local/share/fonts");
+  out.push_back("/usr/share/fonts");
+  return out;
+}
+
 FontLibrary::FontLibrary() : m_impl(std::make_unique<Impl>()) {
   Impl& m = *m_impl;
   m.atlas = eng::Image(kAtlasWidth, kAtlasStartHeight, Color{1, 1, 1, 0});
@@ -168,7 +212,25 @@ FontLibrary::FontLibrary() : m_impl(std::make_unique<Impl>()) {
   for (const char* f : latinFiles) {
     if (std::filesystem::exists(f) && m.AddFace(f)) break;
   }
-  for (auto& f : m.faces) m.cjk = m.cjk || stbtt_FindGlyphIndex(&f->info, 0x5F00) != 0;
+  auto has = [&](char32_t cp) {
+    return std::any_of(m.faces.begin(), m.faces.end(),
+                       [&](auto& f) { return stbtt_FindGlyphIndex(&f->info, static_cast<int>(cp)) != 0; });
+  };
+  // Not the usual files: whatever the font folders hold. Only faces adding what is missing
+  // (Chinese "开", Latin "A") are kept.
+  if (!has(0x5F00) || !has('A')) {
+    int opened = 0;  // each try reads a whole file: a machine with hundreds of fonts is not read through
+    for (const std::string& file : FindFontFiles(SystemFontFolders())) {
+      const bool needCjk = !has(0x5F00), needLatin = !has('A');
+      if ((!needCjk && !needLatin) || ++opened > 40) break;
+      if (!m.AddFace(file)) continue;
+      const stbtt_fontinfo& info = m.faces.back()->info;
+      if (!(needCjk && stbtt_FindGlyphIndex(&info, 0x5F00)) && !(needLatin && stbtt_FindGlyphIndex(&info, 'A'))) {
+        m.faces.pop_back();
+      }
+    }
+  }
+  m.cjk = has(0x5F00);
   if (!m.cjk && !m.faces.empty()) {
     Log::Warning("no Chinese font found (install fonts-wqy-microhei); Chinese text shows empty boxes");
   }
@@ -306,8 +368,12 @@ TextLayout FontLibrary::Layout(std::u32string_view text, const TextStyle& style,
   }
   float aw = static_cast<float>(m.atlas.width), ah = static_cast<float>(m.atlas.height);
   for (const Pending& p : pending) {
-    out.quads.push_back({p.min / ppu, p.max / ppu, {p.slot.x / aw, p.slot.y / ah},
-                         {(p.slot.x + p.slot.w) / aw, (p.slot.y + p.slot.h) / ah}, p.cp, p.index});
+    out.quads.push_back({p.min / ppu,
+                         p.max / ppu,
+                         {p.slot.x / aw, p.slot.y / ah},
+                         {(p.slot.x + p.slot.w) / aw, (p.slot.y + p.slot.h) / ah},
+                         p.cp,
+                         p.index});
   }
   out.lineHeight = lineH / ppu;
   out.size = Vec2(widest, totalH) / ppu;

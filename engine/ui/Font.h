@@ -13,15 +13,21 @@
 namespace eng::ui {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 
 struct TextStyle {
   float fontSize = 24;  ///< canvas units from the lowest descender to the highest ascender
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;  ///< break lines at the rectangle's width (between words, or between CJK characters)
+  bool wrap = true;       ///< break lines at the rectangle's width (between words, or between CJK characters)
   float lineSpacing = 1;  ///< multiplies the font's line height
 };
 
@@ -51,15 +57,25 @@ struct TextLayout {
   std::vector<TextLine> lines;
   std::vector<CaretStop> carets;  ///< one per code point plus one after the last
   float lineHeight = 0;
-  Vec2 size{0, 0};  ///< extent of the laid out lines
+  Vec2 size{0, 0};        ///< extent of the laid out lines
   int missingGlyphs = 0;  ///< code points no font has (drawn as the font's empty box)
   const eng::Image* atlas = nullptr;
 };
+
+/// Font files (.ttf, .ttc, .otf) under `folders` and their subfolders, those whose names suggest
+/// Chinese glyphs (WenQuanYi, Noto/Source CJK, Droid Sans Fallback, ...) first, each group in
+/// name order. Missing folders are skipped.
+std::vector<std::string> FindFontFiles(const std::vector<std::string>& folders);
+/// The folders fonts are installed in: $XDG_DATA_HOME/fonts (or ~/.local/share/fonts), ~/.fonts,
+/// /usr/local/share/fonts and /usr/share/fonts.
+std::vector<std::string> SystemFontFolders();
 
 class FontLibrary {
  public:
   /// The process's fonts, looked up on first use: content/fonts/ui.ttf or .ttc first, then the
   /// system's WenQuanYi Micro Hei, then a Latin font (DejaVu Sans, Liberation Sans, FreeSans).
+  /// Without those, the system's font folders are searched for any font with Chinese glyphs and
+  /// any font with Latin ones.
   static FontLibrary& Get();
   /// True when some font was found; without one no text draws (logged once).
   bool Available() const;

@@ -1,5 +1,9 @@
 // Text layout: Chinese and English glyphs from the atlas, wrapping, alignment and line spacing.
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "UiFixture.h"
 #include "engine/ui/Font.h"
@@ -68,11 +72,8 @@ TEST_F(TextTest, wrapping_breaks_between_words_and_between_chinese_characters) {
   float han = Lay("学", {20}, {0, 0}).size.x;
   float start = Lay("Start", {20}, {0, 0}).size.x;
   const Case cases[] = {
-      {"one two three", word + 1, {0, 4, 8}},
-      {"one two three", 10000, {0}},
-      {"学校学校学校", han * 4 + 1, {0, 4}},
-      {"开始Start", start + 1, {0, 2}},
-      {"a\nb", 10000, {0, 2}},
+      {"one two three", word + 1, {0, 4, 8}}, {"one two three", 10000, {0}}, {"学校学校学校", han * 4 + 1, {0, 4}},
+      {"开始Start", start + 1, {0, 2}},       {"a\nb", 10000, {0, 2}},
   };
   for (const Case& c : cases) {
     ui::TextLayout l = Lay(c.text, {20}, {c.width, 200});
@@ -99,8 +100,10 @@ TEST_F(TextTest, alignment_places_the_lines_in_the_rectangle) {
     ui::TextAnchor anchor;
     int col, row;  ///< 0 left/top, 1 centre, 2 right/bottom
   };
-  const Case cases[] = {{ui::TextAnchor::UpperLeft, 0, 0},    {ui::TextAnchor::MiddleCenter, 1, 1},
-                        {ui::TextAnchor::LowerRight, 2, 2},   {ui::TextAnchor::UpperRight, 2, 0},
+  const Case cases[] = {{ui::TextAnchor::UpperLeft, 0, 0},
+                        {ui::TextAnchor::MiddleCenter, 1, 1},
+                        {ui::TextAnchor::LowerRight, 2, 2},
+                        {ui::TextAnchor::UpperRight, 2, 0},
                         {ui::TextAnchor::LowerCenter, 1, 2}};
   for (const Case& c : cases) {
     ui::TextStyle style{24, c.anchor};
@@ -161,4 +164,24 @@ TEST_F(TextTest, a_text_component_draws_its_glyphs_from_the_atlas_into_the_frame
   text.text = std::string("ok\xff");
   Frames(1);
   EXPECT_EQ(text.CurrentLayout().carets.size(), 4u);
+}
+
+TEST(FontSearch, font_folders_are_searched_deeply_with_chinese_looking_names_first) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("kw-fonts-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  for (const char* f : {"a/DejaVuSans.ttf", "a/deep/er/NotoSansCJK-Regular.ttc", "b/wqy-microhei.TTC", "b/Arial.otf",
+                        "b/readme.txt", "b/Hei.ttf.bak"}) {
+    fs::create_directories((root / f).parent_path());
+    std::ofstream(root / f) << "x";
+  }
+  const std::vector<std::string> found =
+      eng::ui::FindFontFiles({(root / "a").string(), (root / "b").string(), (root / "missing").string()});
+  std::vector<std::string> names;
+  for (const std::string& f : found) names.push_back(fs::path(f).filename().string());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"NotoSansCJK-Regular.ttc", "wqy-microhei.TTC", "DejaVuSans.ttf", "Arial.otf"}));
+  fs::remove_all(root);
+  const std::vector<std::string> system = eng::ui::SystemFontFolders();
+  EXPECT_EQ(system.back(), "/usr/share/fonts");
 }
