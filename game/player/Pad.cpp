@@ -144,7 +144,8 @@ void Pad::CalDash(bool dashHeld) {
 void Pad::ReadControls(TPSPlayer& player) {
   using eng::Input;
   const bool wasPad = player.IsGamePad;
-  bool pad = false;
+  player.IsGamePad = false;
+  bool& pad = player.IsGamePad;
   const std::string& prefix = Input::PlatformPrefix();
   auto name = [&prefix](const char* control) { return prefix + control; };
 
@@ -201,7 +202,6 @@ void Pad::ReadControls(TPSPlayer& player) {
     CalDash(player.m_bDash);
   }
 
-  player.IsGamePad = pad;
   player.IsGamePadBuf = pad;
   // hook: the sandbox editor's EditCanvas::GamePadInputCount grows by one here while the pad is in
   // use (it hides the on-screen controls after a few such frames).
