@@ -329,7 +329,7 @@ void TPSPlayer::PhysicsStep(float dt) {
   a->SetFloat("speed", e);
 
   int posture = 0;
-  if (animstate.IsName("Base Layer.crouch")) {
+  if (IsCrouching()) {
     if (FemaleCrawlCostume()) {
       e *= 1.5f;
       posture = 2;
@@ -453,6 +453,11 @@ bool TPSPlayer::GroundRay(const Vec3& from, float length, float& y) const {
 }
 
 // --- queries -----------------------------------------------------------------------------------
+
+bool TPSPlayer::IsCrouching() const {
+  // A controller may split the crouch into standing and moving states; both carry the tag.
+  return animstate.IsName("Base Layer.crouch") || animstate.IsTag("crouch");
+}
 
 bool TPSPlayer::IsCar() const { return GetTransform().Parent() != nullptr; }
 
@@ -848,7 +853,7 @@ void TPSPlayer::OnJump_A() {
     return;
   }
   eng::Animator* a = anim.Get();
-  if (FemaleCrawlCostume() && animstate.IsName("Base Layer.crouch")) {
+  if (FemaleCrawlCostume() && IsCrouching()) {
     m_jump = 0.25f;
     m_gravity = 0;
     return;

@@ -139,6 +139,8 @@ class TPSPlayer : public eng::Component {
   bool IsDead() const { return bDeadFlag; }
   /// True while the player rides a vehicle (its transform has a parent).
   bool IsCar() const;
+  /// In the crouch: the state "Base Layer.crouch", or any state tagged "crouch" (crouch-walking).
+  bool IsCrouching() const;
   bool IsGrabGun() const { return WeponNo == kItemGun; }
   /// The probe holds a pushable object or body.
   bool IsGrabHuman() const;

@@ -176,27 +176,29 @@ TEST_F(PlayerFixture, crouching_speed_and_capsule_depend_on_the_costume) {
       {"male costume 13 crouches", 1, 13, 2.4f, 1, 0.5f, 0.7f},
   };
   auto* capsule = playerObj->GetComponent<eng::CapsuleCollider>();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SaveData::GenderNo = c.gender;
-    SaveData::CostumeNo_Female = c.gender == 0 ? c.costume : 0;
-    SaveData::CostumeNo_Male = c.gender == 1 ? c.costume : 0;
-    EnterState("crouch");
-    playerObj->GetTransform().SetPositionAndRotation({0, 0, 0}, eng::math::Identity);
-    Pad::m_InputY = 1;
-    PlayerSteps(50);
-    EXPECT_NEAR(PlanarDistanceFrom({0, 0, 0}), c.expected, 1e-3f);
-    EXPECT_EQ(player->CollisionNo, c.posture);
-    EXPECT_FLOAT_EQ(capsule->height, c.height);
-    EXPECT_FLOAT_EQ(capsule->center.y, c.centre);
-    EXPECT_FLOAT_EQ(player->LookCollider->height, c.height) << "the sight capsule mirrors the body";
-    EXPECT_FLOAT_EQ(player->LookCollider->center.y, c.centre);
-    EnterState("idle");
-    PlayerSteps(1);
-    EXPECT_EQ(player->CollisionNo, 0);
-    EXPECT_FLOAT_EQ(capsule->height, 1.4f);
-    EXPECT_FLOAT_EQ(capsule->center.y, 1.0f);
-  }
+  for (const char* state : {"crouch", "CrouchWalk"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(state);
+      SaveData::GenderNo = c.gender;
+      SaveData::CostumeNo_Female = c.gender == 0 ? c.costume : 0;
+      SaveData::CostumeNo_Male = c.gender == 1 ? c.costume : 0;
+      EnterState(state);
+      playerObj->GetTransform().SetPositionAndRotation({0, 0, 0}, eng::math::Identity);
+      Pad::m_InputY = 1;
+      PlayerSteps(50);
+      EXPECT_NEAR(PlanarDistanceFrom({0, 0, 0}), c.expected, 1e-3f);
+      EXPECT_EQ(player->CollisionNo, c.posture);
+      EXPECT_FLOAT_EQ(capsule->height, c.height);
+      EXPECT_FLOAT_EQ(capsule->center.y, c.centre);
+      EXPECT_FLOAT_EQ(player->LookCollider->height, c.height) << "the sight capsule mirrors the body";
+      EXPECT_FLOAT_EQ(player->LookCollider->center.y, c.centre);
+      EnterState("idle");
+      PlayerSteps(1);
+      EXPECT_EQ(player->CollisionNo, 0);
+      EXPECT_FLOAT_EQ(capsule->height, 1.4f);
+      EXPECT_FLOAT_EQ(capsule->center.y, 1.0f);
+    }
 }
 
 TEST_F(PlayerFixture, the_crawling_costume_hops_from_the_crouch_without_the_ground_rule) {

@@ -44,7 +44,8 @@ inline std::shared_ptr<const eng::AnimatorController> TestController() {
                    "bPush": "bool", "bPickUp": "bool", "bPool": "bool", "WeponNo": "int",
                    "JumpTrigger": "trigger"},
     "layers": [{"name": "Base Layer", "defaultState": "idle",
-                "states": [{"name": "idle"}, {"name": "crouch"}, {"name": "GiftMain"}]}]
+                "states": [{"name": "idle"}, {"name": "crouch"}, {"name": "CrouchWalk", "tag": "crouch"},
+                           {"name": "GiftMain"}]}]
   })");
   eng::LoadError error;
   auto c = eng::AnimatorController::FromJson(j, "player_test", error);
