@@ -92,6 +92,7 @@ struct Graphics {
       Log::Warning("debug overlay unavailable: " + overlayError);
     } else {
       overlay->SetVisible(o.overlay);
+      Input::SetCursorFreed(o.overlay);
     }
     window->AddEventListener([this](const SDL_Event& e) { return overlay && overlay->ProcessEvent(e); });
     window->AddEventListener([](const SDL_Event& e) {
@@ -99,7 +100,10 @@ struct Graphics {
       return false;
     });
     window->onFunctionKey = [this](int key) {
-      if (key == 1 && overlay) overlay->Toggle();
+      if (key != 1 || !overlay) return;
+      overlay->Toggle();
+      // The inspector is worked with the mouse: a game that locked the pointer gets it back on F1.
+      Input::SetCursorFreed(overlay->Visible());
     };
     windowed = true;
     return true;

@@ -125,6 +125,7 @@ InputState& S() {
 struct CursorState {
   bool locked = false;
   bool visible = true;
+  bool freed = false;  ///< held free by the program (the debug overlay), not by the game
 };
 CursorState& Cursor() {
   static CursorState c;
@@ -258,8 +259,9 @@ void ApplyCursor() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   const CursorState& c = Cursor();
   // Relative mode both confines and hides the pointer; it fails quietly on drivers without a mouse.
-  SDL_SetRelativeMouseMode(c.locked ? SDL_TRUE : SDL_FALSE);
-  SDL_ShowCursor(c.visible && !c.locked ? SDL_ENABLE : SDL_DISABLE);
+  const bool locked = c.locked && !c.freed;
+  SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+  SDL_ShowCursor((c.visible && !locked) || c.freed ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void EnsureMap() {
@@ -769,6 +771,12 @@ void Input::SetCursorVisible(bool visible) {
   ApplyCursor();
 }
 bool Input::CursorVisible() { return Cursor().visible; }
+void Input::SetCursorFreed(bool freed) {
+  Cursor().freed = freed;
+  ApplyCursor();
+}
+bool Input::CursorFreed() { return Cursor().freed; }
+bool Input::CursorLockApplied() { return Cursor().locked && !Cursor().freed; }
 
 Gyroscope& Input::Gyro() {
   Gyroscope& g = S().gyro;

@@ -137,6 +137,12 @@ class Input {
   static void SetCursorVisible(bool visible);
   /// What the game asked for; a locked cursor is hidden whatever this says.
   static bool CursorVisible();
+  /// While on, the pointer is free and shown whatever the game asked for (the debug overlay
+  /// needs the mouse); the game's own settings come back when it is switched off.
+  static void SetCursorFreed(bool freed);
+  static bool CursorFreed();
+  /// Whether the pointer really is locked now: the game asked for it and nothing frees it.
+  static bool CursorLockApplied();
 
   // Gyroscope -------------------------------------------------------------------------------
   static Gyroscope& Gyro();

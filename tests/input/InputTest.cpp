@@ -341,8 +341,19 @@ TEST_F(InputTest, cursor_state_and_gyroscope_without_a_window) {
   Input::SetCursorVisible(false);
   EXPECT_TRUE(Input::CursorLocked());
   EXPECT_FALSE(Input::CursorVisible());
+  EXPECT_TRUE(Input::CursorLockApplied());
+  // The overlay frees the pointer without touching what the game asked for.
+  Input::SetCursorFreed(true);
+  EXPECT_FALSE(Input::CursorLockApplied());
+  EXPECT_TRUE(Input::CursorLocked());
+  Input::SetCursorLocked(false);
+  Input::SetCursorLocked(true);  // the game locking again while freed stays freed
+  EXPECT_FALSE(Input::CursorLockApplied());
+  Input::SetCursorFreed(false);
+  EXPECT_TRUE(Input::CursorLockApplied()) << "the game's lock comes back";
   Input::SetCursorLocked(false);
   EXPECT_FALSE(Input::CursorLocked());
+  EXPECT_FALSE(Input::CursorLockApplied());
 
   Input::Gyro().enabled = true;
   EXPECT_FALSE(Input::Gyro().supported);
