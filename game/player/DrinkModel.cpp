@@ -10,6 +10,7 @@ eng::SceneObject* ShowModel(eng::Component& owner, const std::vector<std::string
                             eng::Ref<eng::SceneObject>& model, const char* what) {
   if (eng::SceneObject* old = model.Get()) owner.GetObject().GetWorld().Destroy(old);
   model.Reset();
+  if (list.empty()) return nullptr;  // a look of its own, one for every number
   if (no < 0 || no >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(no)].empty()) {
     eng::Log::Warning(std::string(what) + " " + std::to_string(no) + " has no model");
     return nullptr;

@@ -15,7 +15,8 @@ class DrinkModel : public eng::Component {
   eng::Ref<eng::SceneObject> model;    ///< the model shown, or none
 
   /// Replaces the model shown by a copy of ModelList[No] and remembers `No`. A number without a
-  /// template is remembered but shows nothing, and is logged.
+  /// template is remembered but shows nothing, and is logged; with an empty list the object's own
+  /// look stands for every number.
   eng::SceneObject* Create(int No);
 };
 

@@ -14,6 +14,8 @@
 #include "game/core/VariableMgr.h"
 #include "game/player/DrinkModel.h"
 #include "game/player/ItemWepon.h"
+#include "game/player/PlayerWeapon.h"
+#include "game/player/TPSPlayer.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveManager.h"
 
@@ -118,5 +120,36 @@ TEST_F(WorldPropsTest, the_giant_drink_is_drink_2_and_loose_things_settle_on_the
       EXPECT_GT(p.y, -0.05f) << o->Path() << " fell through";
       EXPECT_LT(p.y, 1.0f) << o->Path();
     }
+  }
+}
+
+TEST_F(WorldPropsTest, the_players_item_lists_name_loose_and_held_forms_that_load) {
+  eng::SceneObject* p = world.Find("Player");
+  ASSERT_NE(p, nullptr);
+  auto* tps = p->GetComponent<TPSPlayer>();
+  auto* hands = p->GetComponent<PlayerWeapon>();
+  ASSERT_TRUE(tps && hands);
+  ASSERT_EQ(tps->DropWeponList.size(), hands->WeponList.size());
+  int forms = 0;
+  for (std::size_t no = 0; no < tps->DropWeponList.size(); ++no) {
+    SCOPED_TRACE(no);
+    EXPECT_EQ(tps->DropWeponList[no].empty(), hands->WeponList[no].empty()) << "a loose form needs a held one";
+    if (tps->DropWeponList[no].empty()) continue;
+    ++forms;
+    eng::SceneObject* loose = eng::Instantiate(tps->DropWeponList[no]);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_TRUE(loose->CompareTag("PickUp"));
+    ASSERT_NE(loose->GetComponent<ItemWepon>(), nullptr);
+    EXPECT_EQ(loose->GetComponent<ItemWepon>()->No, static_cast<int>(no));
+    eng::SceneObject* held = eng::Instantiate(hands->WeponList[no]);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetComponent<eng::Collider>(), nullptr) << "a held form must not collide with its holder";
+  }
+  EXPECT_GE(forms, 8);
+  // Every item lying in the world can be dropped again as what it was.
+  for (eng::SceneObject* o : Tagged("PickUp")) {
+    const int no = o->GetComponent<ItemWepon>()->No;
+    ASSERT_LT(static_cast<std::size_t>(no), tps->DropWeponList.size()) << o->Path();
+    EXPECT_FALSE(tps->DropWeponList[static_cast<std::size_t>(no)].empty()) << o->Path();
   }
 }

@@ -9,7 +9,9 @@
 //   "Pool"        the water volume between the pool decks
 //   "Location"    named areas (Location.No): 1 main building, 2 gym, 3 pool, 4 field, 5 courtyard
 //   "Pushable"    loose crates and a cart with rigid bodies, on the field and in the yard
-//   "PickUp"      items lying about, with their ItemWepon number (and a DrinkModel for drinks)
+//   "PickUp"      items lying about, with their ItemWepon number (and a DrinkModel for drinks);
+//                 their loose and held forms are the templates content/templates/Items/Loose N and
+//                 Held N, which the player's item lists name too
 // Triggers sit on the default layer, so that sight and ground rays (map layers) ignore them.
 #include "tools/worldgen/Props.h"
 
@@ -89,16 +91,39 @@ Json Pushable(const std::string& name, V3 p, V3 size, float mass, const char* co
   return o;
 }
 
-/// An item lying on the ground with its item number.
-Json Item(const std::string& name, int no, V3 p, const char* mesh, V3 size, const char* color, int drink = -1) {
-  Json o = Object(name, {p.x, p.y + size.y / 2, p.z});
-  o["tag"] = "PickUp";
-  AddComponent(o, {{"type", "BoxCollider"}, {"size", Vec(size)}});
-  AddComponent(o, {{"type", "Rigidbody"}, {"mass", 0.5}, {"drag", 0.2}});
-  AddComponent(o, {{"type", "ItemWepon"}, {"No", no}});
+/// An item lying on the ground: an instance of its loose form, content/templates/Items/Loose N
+/// (the same template the player drops it as).
+Json Item(const std::string& name, int no, V3 p, int drink = -1) {
+  Json o = Object(name, {p.x, p.y + 0.2f, p.z});  // dropped from a hand's breadth, to settle
+  o["template"] = "Items/Loose " + std::to_string(no);
   if (drink >= 0) AddComponent(o, {{"type", "DrinkModel"}, {"m_No", drink}});
-  AddChild(o, Part("Look", mesh, {}, size, color));
   return o;
+}
+
+/// Item numbers with a loose and a held form under content/templates/Items.
+constexpr int kItemsWithForms[] = {2, 3, 4, 8, 9, 10, 13, 14, 16};
+constexpr int kItemListLength = 19;  // numbers 0..18
+
+/// Gives the player's item lists (TPSPlayer.DropWeponList, PlayerWeapon.WeponList) the item
+/// templates, unless the player object already names its own.
+void FillItemLists(Json& objects) {
+  Json loose = Json::array(), held = Json::array();
+  for (int i = 0; i < kItemListLength; ++i) {
+    loose.push_back("");
+    held.push_back("");
+  }
+  for (int no : kItemsWithForms) {
+    loose[static_cast<std::size_t>(no)] = "Items/Loose " + std::to_string(no);
+    held[static_cast<std::size_t>(no)] = "Items/Held " + std::to_string(no);
+  }
+  for (Json& o : objects) {
+    if (o.value("name", "") != "Player" || !o.contains("components")) continue;
+    for (Json& c : o["components"]) {
+      const std::string type = c.value("type", "");
+      if (type == "TPSPlayer" && !c.contains("DropWeponList")) c["DropWeponList"] = loose;
+      if (type == "PlayerWeapon" && !c.contains("WeponList")) c["WeponList"] = held;
+    }
+  }
 }
 
 }  // namespace
@@ -169,20 +194,21 @@ void AddProps(Json& objects) {
   // Items lying about. Numbers: 2 mop, 3 bat, 4 broom, 8 football, 9 volleyball, 10 basketball,
   // 13 shovel, 14 school bag, 16 drink (its DrinkModel number 2 is the giant-mode drink).
   Json items = Object("Items");
-  AddChild(items, Item("Bat", 3, {3, 0, -64}, "box", {0.08f, 0.08f, 0.9f}, "#c9a26b"));
-  AddChild(items, Item("Giant drink", 16, {-3, 0, -64}, "cylinder", {0.1f, 0.2f, 0.1f}, "#e8452c", 2));
-  AddChild(items, Item("Juice", 16, {-3.5f, 0, -64}, "cylinder", {0.1f, 0.2f, 0.1f}, "#f2c230", 0));
-  AddChild(items, Item("Football", 8, {4, 0, -35}, "sphere", {0.22f, 0.22f, 0.22f}, "#f0f0f0"));
-  AddChild(items, Item("Volleyball", 9, {-30, 0, 47}, "sphere", {0.21f, 0.21f, 0.21f}, "#f4e27a"));
-  AddChild(items, Item("Basketball", 10, {-14, 0, 60}, "sphere", {0.24f, 0.24f, 0.24f}, "#d9661f"));
-  AddChild(items, Item("Shovel", 13, {47, 0, 12}, "box", {0.2f, 0.05f, 1.1f}, "#7a7a7a"));
-  AddChild(items, Item("Mop", 2, {-70, 0, 11}, "box", {0.05f, 0.05f, 1.2f}, "#6f8fa8"));
-  AddChild(items, Item("Broom", 4, {-62, 0, 2}, "box", {0.05f, 0.05f, 1.2f}, "#b08a4f"));
+  AddChild(items, Item("Bat", 3, {3, 0, -64}));
+  AddChild(items, Item("Giant drink", 16, {-3, 0, -64}, 2));
+  AddChild(items, Item("Juice", 16, {-3.5f, 0, -64}, 0));
+  AddChild(items, Item("Football", 8, {4, 0, -35}));
+  AddChild(items, Item("Volleyball", 9, {-30, 0, 47}));
+  AddChild(items, Item("Basketball", 10, {-14, 0, 60}));
+  AddChild(items, Item("Shovel", 13, {47, 0, 12}));
+  AddChild(items, Item("Mop", 2, {-70, 0, 11}));
+  AddChild(items, Item("Broom", 4, {-62, 0, 2}));
   // A school bag on the floor beside the free desk of the south-east classroom.
-  AddChild(items, Item("Bag", 14, {-65.5f, 0, 0.6f}, "box", {0.35f, 0.25f, 0.12f}, "#3b2f2a"));
+  AddChild(items, Item("Bag", 14, {-65.5f, 0, 0.6f}));
   AddChild(props, items);
 
   objects.push_back(props);
+  FillItemLists(objects);
 }
 
 }  // namespace worldgen
