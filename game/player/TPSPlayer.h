@@ -259,8 +259,7 @@ class TPSPlayer : public eng::Component {
   void BasketBall();
   void SoccerBall();
 
-  // Talk, attacks and photo mode arrive with the conversation, the weapons and the camera; these
-  // are the ones the controller itself calls.
+  // Photo mode and the talk menu's choices.
   /// Photo mode (defined with the camera presets, CameraMode.cpp): enter, take "image.png",
   /// show and hide the share button.
   void OnShootingMode();
