@@ -1,11 +1,15 @@
 // Students and teachers built from their templates: the model through NpcModel, the held item,
 // the dressing from the roster record, and costume changes that keep what the student holds.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneFiles.h"
+#include "engine/platform/UserFolders.h"
 #include "game/appearance/AppearanceLibrary.h"
 #include "game/appearance/FigureMesh.h"
 #include "game/appearance/NpcFaceTexChange.h"
@@ -19,6 +23,7 @@
 #include "game/npc/SenseiAI.h"
 #include "game/npc/StudentWeapon.h"
 #include "game/save/KestrelSaveData.h"
+#include "game/save/SaveData.h"
 #include "game/save/SaveManager.h"
 
 namespace {
@@ -167,14 +172,30 @@ TEST_F(StudentModelTest, two_quick_costume_changes_still_give_the_item_back) {
 }
 
 TEST_F(StudentModelTest, after_a_phone_call_a_costume_change_does_not_bring_the_phone_back) {
+  // Story play, saving into a folder of the test's own.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kw-npc-model-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path previous = eng::UserFolders::DataDir();
+  eng::UserFolders::OverrideDataDir(dir);
+  SaveData::GameMode = 1;
   GirlAI& g = MakeGirl(StudentWeapon::kBag, 0);
   g.m_Weapon->CreateItem(&g, StudentWeapon::kPhone);
   g.m_Weapon->CreateItem(&g, 0);
-  EXPECT_EQ(g.GetWeaponNo(), 0) << "what a save would store for the student";
+  EXPECT_EQ(g.GetWeaponNo(), 0);
+  SaveManager::m_data->StudentWeapon[kGirl] = 2;
+  VariableMgr::Save();
+  EXPECT_EQ(SaveManager::m_data->StudentWeapon[kGirl], 0) << "the save stores the empty hands";
   g.ChangeCostume(1);
   Run(0.2);
   EXPECT_EQ(g.GetWeaponNo(), 0);
   EXPECT_FALSE(g.m_Weapon->WeaponObj);
+  VariableMgr::Save();
+  EXPECT_EQ(SaveManager::m_data->StudentWeapon[kGirl], 0);
+  SaveData::GameMode = 0;
+  eng::UserFolders::OverrideDataDir(previous);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(StudentModelTest, club_costumes_and_numbers_outside_the_list) {
