@@ -403,3 +403,23 @@ TEST_F(AnimationEventTest, the_actions_can_be_called_by_name) {
   EXPECT_TRUE(player->bDashF);
   EXPECT_TRUE(player->CallOperation("AnimKiss", "start"));
 }
+
+TEST_F(AnimationEventTest, the_shovel_event_puts_a_digging_hit_one_step_in_front_of_the_player) {
+  TempContent content;
+  content.Write("templates/DigHit.json",
+                R"({"objects": [{"name": "DigHit", "tag": "ShovelCollision",
+                    "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.3}]}]})");
+  player->ShovelCollision = "DigHit";
+  player->GetTransform().SetPositionAndRotation({10, 0, 5}, eng::math::Euler(0, 180, 0));  // facing -Z
+  Event("ShovelAnimation");
+  eng::SceneObject* hit = world->FindWithTag("ShovelCollision");
+  ASSERT_NE(hit, nullptr);
+  ExpectNear(hit->GetTransform().Position(), {10, 0, 4});
+  EXPECT_LT(eng::math::Angle(hit->GetTransform().Rotation(), eng::math::Identity), 0.01f);
+
+  // Without a template named nothing is made.
+  world->DestroyImmediate(hit);
+  player->ShovelCollision.clear();
+  Event("ShovelAnimation");
+  EXPECT_EQ(world->FindWithTag("ShovelCollision"), nullptr);
+}
