@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -127,6 +127,13 @@ BENCHMARK(BM_CrowdUpdate)
     ->Args({150, static_cast<int>(eng::NavAvoidance::None)})
     ->Unit(benchmark::kMicrosecond);
 
+/// CPU seconds of this thread: on a shared, busy machine wall time counts other programs' turns too.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
 /// The campus as the game has it: ground and buildings are box colliders (walkable layer 13,
 /// which the mesh is built from), and each of the 150 students is a walking agent carrying a
 /// kinematic capsule on the student layer, as the student templates are made.
@@ -185,12 +192,11 @@ struct School {
   /// then every student looks at two others (300 masked rays from the eyes). Each part's time is
   /// added to `spent` (seconds) when given.
   int Frame(bool rays, double* spent = nullptr) {
-    using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
+    const double t0 = ThreadSeconds();
     nav->OnFrame(1.0f / 60);
-    const auto t1 = Clock::now();
+    const double t1 = ThreadSeconds();
     physics->OnPhysicsStep(0.02f);
-    const auto t2 = Clock::now();
+    const double t2 = ThreadSeconds();
     int hits = 0;
     if (rays) {
       const eng::LayerMask sight = eng::LayerBit(13) | eng::LayerBit(kStudentLayer);
@@ -202,11 +208,11 @@ struct School {
         if (eng::Physics::Raycast(eye, other - eye, hit, 30.0f, sight)) ++hits;
       }
     }
-    const auto t3 = Clock::now();
+    const double t3 = ThreadSeconds();
     if (spent) {
-      spent[0] += std::chrono::duration<double>(t1 - t0).count();
-      spent[1] += std::chrono::duration<double>(t2 - t1).count();
-      spent[2] += std::chrono::duration<double>(t3 - t2).count();
+      spent[0] += t1 - t0;
+      spent[1] += t2 - t1;
+      spent[2] += t3 - t2;
     }
     return hits;
   }
@@ -236,7 +242,7 @@ void BM_SchoolFrameCrowdPhysicsRays(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
   state.counters["students"] = static_cast<double>(state.range(0));
   state.counters["rays"] = static_cast<double>(2 * state.range(0));
-  // Microseconds of each part per frame, to see where the frame goes.
+  // CPU microseconds of each part per frame, to see where the frame goes.
   const double perFrame = 1e6 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.counters["crowd_us"] = spent[0] * perFrame;
   state.counters["step_us"] = spent[1] * perFrame;

@@ -35,7 +35,13 @@ void Transform::SetLocalScale(const Vec3& s) {
 const Mat4& Transform::LocalToWorld() const {
   if (m_dirty) {
     Mat4 local = math::TRS(m_localPosition, m_localRotation, m_localScale);
-    m_world = m_parent ? m_parent->LocalToWorld() * local : local;
+    if (m_parent) {
+      m_world = m_parent->LocalToWorld() * local;
+      m_worldRotation = glm::normalize(m_parent->m_worldRotation * m_localRotation);
+    } else {
+      m_world = local;
+      m_worldRotation = m_localRotation;
+    }
     m_dirty = false;
   }
   return m_world;
@@ -46,7 +52,8 @@ Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
 
 Quat Transform::Rotation() const {
-  return m_parent ? glm::normalize(m_parent->Rotation() * m_localRotation) : m_localRotation;
+  if (m_dirty) LocalToWorld();
+  return m_worldRotation;
 }
 
 Vec3 Transform::LossyScale() const {

@@ -84,7 +84,10 @@ class Transform {
   Vec3 m_localPosition{0, 0, 0};
   Quat m_localRotation{1, 0, 0, 0};
   Vec3 m_localScale{1, 1, 1};
+  // World matrix and rotation, recomputed together on the first read after a change here or
+  // above; children are marked when a parent changes, so a clean cache is always current.
   mutable Mat4 m_world{1.0f};
+  mutable Quat m_worldRotation{1, 0, 0, 0};
   mutable bool m_dirty = true;
   unsigned long m_version = 0;
 };

@@ -1,6 +1,8 @@
 // Transform hierarchy, Euler convention and searches.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/World.h"
 
 namespace {
@@ -55,6 +57,66 @@ TEST_F(TransformTest, world_values_compose_through_parents) {
   ExpectNear(parent.GetTransform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
 }
 
+TEST_F(TransformTest, world_values_read_once_follow_later_changes_above) {
+  // Three levels, read before each change so that every level holds a cached world value.
+  auto& root = world.CreateObject("Root");
+  auto& mid = world.CreateObject("Mid", &root);
+  auto& leaf = world.CreateObject("Leaf", &mid);
+  mid.GetTransform().SetLocalPosition({0, 0, 1});
+  leaf.GetTransform().SetLocalPosition({0, 0, 1});
+  ExpectNear(leaf.GetTransform().Position(), {0, 0, 2});
+  ExpectNear(leaf.GetTransform().Forward(), {0, 0, 1});
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Vec3 position, forward;
+  };
+  const Case cases[] = {
+      {"root turned",
+       [&] {
+         root.GetTransform().SetEulerAngles({0, 90, 0});
+       },
+       {2, 0, 0},
+       {1, 0, 0}},
+      {"mid turned",
+       [&] {
+         mid.GetTransform().SetLocalEulerAngles({0, 90, 0});
+       },
+       {1, 0, -1},
+       {0, 0, -1}},
+      {"root moved",
+       [&] {
+         root.GetTransform().SetPosition({0, 5, 0});
+       },
+       {1, 5, -1},
+       {0, 0, -1}},
+      {"leaf re-parented to root, keeping its world placement",
+       [&] { leaf.GetTransform().SetParent(&root.GetTransform(), true); },
+       {1, 5, -1},
+       {0, 0, -1}},
+      {"mid turned back, the leaf no longer below it",
+       [&] {
+         mid.GetTransform().SetLocalEulerAngles({0, 0, 0});
+       },
+       {1, 5, -1},
+       {0, 0, -1}},
+      {"root turned back",
+       [&] {
+         root.GetTransform().SetEulerAngles({0, 0, 0});
+       },
+       {1, 5, 1},
+       {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    SCOPED_TRACE(c.what);
+    ExpectNear(leaf.GetTransform().Position(), c.position);
+    ExpectNear(leaf.GetTransform().Forward(), c.forward);
+    ExpectNear(leaf.GetTransform().Rotation() * eng::math::Forward,
+               Vec3(leaf.GetTransform().LocalToWorld() * eng::Vec4(eng::math::Forward, 0)));
+  }
+}
+
 TEST_F(TransformTest, reparenting_keeps_or_resets_the_world_placement) {
   auto& a = world.CreateObject("A");
   auto& b = world.CreateObject("B");
@@ -67,7 +129,7 @@ TEST_F(TransformTest, reparenting_keeps_or_resets_the_world_placement) {
   EXPECT_EQ(world.Roots().size(), 2u);
   b.GetTransform().SetParent(&a.GetTransform(), false);
   ExpectNear(b.GetTransform().Position(), {6, 2, 3});  // the local placement is kept
-  a.GetTransform().SetParent(&b.GetTransform());  // a cycle is refused
+  a.GetTransform().SetParent(&b.GetTransform());       // a cycle is refused
   EXPECT_EQ(a.GetTransform().Parent(), nullptr);
 }
 
