@@ -18,6 +18,9 @@ inline constexpr unsigned short kFlagWalk = 1;
 /// Search nodes of the shared query: enough for a path across the whole campus.
 inline constexpr int kQueryNodes = 8192;
 inline constexpr int kMaxPathPolys = 2048;
+/// Frames between an agent's checks for a shortcut along its path. The check is a ray across the
+/// mesh; agents take turns, so a straighter line is found at most this many frames late.
+inline constexpr unsigned kShortcutInterval = 4;
 
 struct NavMeshDel {
   void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
@@ -49,7 +52,8 @@ struct CrowdState {
   std::unique_ptr<dtCrowd, CrowdDel> crowd;
   MeshState* mesh = nullptr;
   int capacity = 0;
-  int count = 0;  ///< agents in the crowd
+  int count = 0;               ///< agents in the crowd
+  unsigned frame = 0;          ///< crowd updates so far, to spread occasional per-agent work over frames
   std::function<void()> grow;  ///< makes room for more agents, re-placing every agent
 };
 

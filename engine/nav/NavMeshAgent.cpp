@@ -58,13 +58,15 @@ KW_REGISTER_COMPONENT(NavMeshAgent, "NavMeshAgent") {
   t.Property<bool>(
       "isStopped", [](const NavMeshAgent& a) { return a.IsStopped(); },
       [](NavMeshAgent& a, const bool& v) { a.SetStopped(v); });
-  t.Property<bool>("hasPath", [](const NavMeshAgent& a) { return a.HasPath(); }, [](NavMeshAgent&, const bool&) {});
+  t.Property<bool>(
+      "hasPath", [](const NavMeshAgent& a) { return a.HasPath(); }, [](NavMeshAgent&, const bool&) {});
   t.Property<bool>(
       "pathPending", [](const NavMeshAgent& a) { return a.PathPending(); }, [](NavMeshAgent&, const bool&) {});
   t.Property<float>(
       "remainingDistance", [](const NavMeshAgent& a) { return a.RemainingDistance(); },
       [](NavMeshAgent&, const float&) {});
-  t.Property<Vec3>("velocity", [](const NavMeshAgent& a) { return a.Velocity(); }, [](NavMeshAgent&, const Vec3&) {});
+  t.Property<Vec3>(
+      "velocity", [](const NavMeshAgent& a) { return a.Velocity(); }, [](NavMeshAgent&, const Vec3&) {});
   t.Property<bool>(
       "isOnNavMesh", [](const NavMeshAgent& a) { return a.IsOnNavMesh(); }, [](NavMeshAgent&, const bool&) {});
   t.Operation("ResetPath", &NavMeshAgent::ResetPath);
@@ -172,7 +174,7 @@ bool NavMeshAgent::PlaceAt(nav::CrowdState& crowd, const Vec3& position, bool lo
   return true;
 }
 
-dtCrowdAgentParams NavMeshAgent::MakeParams(float maxSpeed) {
+dtCrowdAgentParams NavMeshAgent::MakeParams(float maxSpeed, bool lookForShortcut) {
   // Out-of-range settings are clamped, and reported once each time they change.
   std::string report;
   auto sane = [&](const char* name, float v, float lo, float fallback) {
@@ -195,7 +197,8 @@ dtCrowdAgentParams NavMeshAgent::MakeParams(float maxSpeed) {
   // near, so agents could never settle on targets close together. Avoidance and the crowd's
   // collision pass keep them apart.
   p.separationWeight = 0;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+  if (lookForShortcut) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
   const int level = static_cast<int>(obstacleAvoidance);
   if (level > 0) {
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
@@ -206,7 +209,8 @@ dtCrowdAgentParams NavMeshAgent::MakeParams(float maxSpeed) {
 }
 
 void NavMeshAgent::PushParams(nav::CrowdState& crowd, float maxSpeed) {
-  const dtCrowdAgentParams p = MakeParams(maxSpeed);
+  const bool shortcutTurn = (crowd.frame + static_cast<unsigned>(m_crowdIndex)) % nav::kShortcutInterval == 0;
+  const dtCrowdAgentParams p = MakeParams(maxSpeed, shortcutTurn);
   const dtCrowdAgentParams& cur = crowd.crowd->getAgent(m_crowdIndex)->params;
   if (cur.radius != p.radius || cur.height != p.height || cur.maxAcceleration != p.maxAcceleration ||
       cur.maxSpeed != p.maxSpeed || cur.updateFlags != p.updateFlags ||

@@ -22,16 +22,16 @@ class NavMeshAgent : public Component {
   KW_COMPONENT(NavMeshAgent, Component)
  public:
   // Settings, read by the crowd each frame.
-  float speed = 3.5f;           ///< top speed, m/s
-  float acceleration = 8;       ///< m/s², for speeding up and braking
-  float angularSpeed = 120;     ///< degrees/s the object turns towards its motion
-  float stoppingDistance = 0;   ///< metres short of the destination at which the agent stops
-  bool autoBraking = true;      ///< slow down so as to stop at the stopping distance
-  float radius = 0.3f;          ///< metres, for steering around other agents
+  float speed = 3.5f;          ///< top speed, m/s
+  float acceleration = 8;      ///< m/s², for speeding up and braking
+  float angularSpeed = 120;    ///< degrees/s the object turns towards its motion
+  float stoppingDistance = 0;  ///< metres short of the destination at which the agent stops
+  bool autoBraking = true;     ///< slow down so as to stop at the stopping distance
+  float radius = 0.3f;         ///< metres, for steering around other agents
   float height = 1.7f;
-  float baseOffset = 0;         ///< metres from the mesh up to the object's origin
-  bool updatePosition = true;   ///< move the object with the agent
-  bool updateRotation = true;   ///< turn the object towards its motion
+  float baseOffset = 0;        ///< metres from the mesh up to the object's origin
+  bool updatePosition = true;  ///< move the object with the agent
+  bool updateRotation = true;  ///< turn the object towards its motion
   NavAvoidance obstacleAvoidance = NavAvoidance::Good;
 
   /// Starts a path to the point on the mesh nearest `target`; false when no mesh is near it or
@@ -80,7 +80,7 @@ class NavMeshAgent : public Component {
   void LeaveCrowd(nav::CrowdState& crowd);
   void BeforeCrowdUpdate(nav::CrowdState& crowd);
   void AfterCrowdUpdate(nav::CrowdState& crowd, float dt);
-  dtCrowdAgentParams MakeParams(float maxSpeed);
+  dtCrowdAgentParams MakeParams(float maxSpeed, bool lookForShortcut = true);
   void PushParams(nav::CrowdState& crowd, float maxSpeed);
   bool PlaceAt(nav::CrowdState& crowd, const Vec3& position, bool logFailure);
   bool RequestTarget(nav::CrowdState& crowd);
@@ -88,7 +88,7 @@ class NavMeshAgent : public Component {
   NavSystem* System() const;
 
   int m_crowdIndex = -1;
-  bool m_registered = false;      ///< enabled: the system knows the agent
+  bool m_registered = false;  ///< enabled: the system knows the agent
   Vec3 m_destination{0};
   bool m_hasDestination = false;  ///< a destination waits to be (or has been) requested
   bool m_requestSent = false;     ///< the crowd has the current destination
@@ -97,12 +97,12 @@ class NavMeshAgent : public Component {
   bool m_stopped = false;
   bool m_warnedOffMesh = false;
   bool m_warnedTarget = false;
-  std::string m_paramReport;  ///< the out-of-range settings last reported
-  Vec3 m_objectPosition{0};     ///< the object's position after our last look or write
-  Vec3 m_position{0};           ///< last agent position given to the object
+  std::string m_paramReport;             ///< the out-of-range settings last reported
+  Vec3 m_objectPosition{0};              ///< the object's position after our last look or write
+  Vec3 m_position{0};                    ///< last agent position given to the object
   unsigned long m_transformVersion = 0;  ///< transform version after our last write
-  float m_remainingHint = 0;    ///< distance along the steering corners, or more
-  bool m_endInSight = false;    ///< the steering corners reach the path's end
+  float m_remainingHint = 0;             ///< distance along the steering corners, or more
+  bool m_endInSight = false;             ///< the steering corners reach the path's end
 };
 
 }  // namespace eng

@@ -94,7 +94,8 @@ const NavBuildReport& NavSystem::BuildFrom(const NavGeometry& geo) {
       NavMeshData data;
       std::optional<std::string> bytes = ReadFile(r.cacheFile, &why);
       NavCacheRead read = bytes ? DecodeNavMeshData(*bytes, r.fingerprint, data, why) : NavCacheRead::Damaged;
-      if (read == NavCacheRead::Ok && !nav::CreateMeshState(data, m_settings, *state, why)) read = NavCacheRead::Damaged;
+      if (read == NavCacheRead::Ok && !nav::CreateMeshState(data, m_settings, *state, why))
+        read = NavCacheRead::Damaged;
       if (read == NavCacheRead::Ok) {
         r.cache = NavCacheState::Hit;
         loaded = true;
@@ -200,6 +201,7 @@ void NavSystem::RemoveAgent(NavMeshAgent& agent) {
 void NavSystem::OnFrame(float dt) {
   if (m_dirty && !m_building) Build();
   if (!m_crowd->crowd || dt <= 0) return;
+  ++m_crowd->frame;
   for (NavMeshAgent* a : m_agents) a->BeforeCrowdUpdate(*m_crowd);
   m_crowd->crowd->update(dt, nullptr);
   for (NavMeshAgent* a : m_agents) a->AfterCrowdUpdate(*m_crowd, dt);
