@@ -111,6 +111,11 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     float z0 = north ? 14.0f : -6.0f, z1 = north ? 30.0f : 10.0f;
     Room(building, "Class" + std::to_string(c + 1), x0, z0, x1, z1, 0, north ? 'S' : 'N', x1 - 2, "#e8e0cf",
          x0 + 2);
+    // A wooden floor over the ground, to look at only (the ground below carries the walking).
+    Json floor = Object("Class" + std::to_string(c + 1) + " floor", {(x0 + x1) / 2, 0.01f, (z0 + z1) / 2});
+    floor["scale"] = Vec({x1 - x0, 0.02f, z1 - z0});
+    AddComponent(floor, Renderer("box", "#b58b5e", true));
+    AddChild(building, floor);
   }
   // East end of the corridor opens onto the yard; the west end is closed.
   AddChild(building, Solid({"Corridor wall W", {-112, kWallHeight / 2, 12}, {kWall, kWallHeight, 4}, "#e8e0cf"}));
@@ -129,7 +134,7 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   AddChild(building, Object("Speaker", {-64, 7, 12}));  // where the chime sounds from
   {
     Json ramp = Solid({"StairRamp", {-57, kStorey / 2 - 0.1f, 12}, {14.6f, 0.3f, 3.6f}, "#a49e94"});
-    ramp["rotation"] = Json::array({0, 0, 15.3f});  // rises to the west, 4 m over 14 m
+    ramp["rotation"] = Json::array({0, 0, -15.3f});  // rises to the west, 4 m over 14 m
     AddChild(building, ramp);
     AddChild(building, Solid({"Landing", {-63, kStorey - 0.15f, 12}, {2, 0.3f, 3.6f}, "#a49e94"}));
   }
@@ -166,6 +171,21 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     // Four rows of four desks facing the blackboard on the west wall.
     V3 p{x0 + 5.0f + (k % 4) * 2.5f, 0, zc - 3.75f + (k / 4) * 2.5f};
     Json& seat = seats.Add("Seat " + std::to_string(i), p, 270);
+    // A chair under the seated student and a desk in front, to look at only: they carry no
+    // collider, so the navigation mesh still reaches the seat.
+    const struct {
+      const char* name;
+      V3 at, size;
+      const char* color;
+    } furniture[] = {{"Chair", {0, 0.21f, -0.05f}, {0.42f, 0.42f, 0.40f}, "#8a5a3b"},
+                     {"Chair back", {0, 0.68f, -0.23f}, {0.42f, 0.52f, 0.04f}, "#8a5a3b"},
+                     {"Desk", {0, 0.36f, 0.52f}, {0.62f, 0.72f, 0.44f}, "#c9a66b"}};
+    for (const auto& f : furniture) {
+      Json o = Object(f.name, f.at);
+      o["scale"] = Vec(f.size);
+      AddComponent(o, Renderer("box", f.color, true));
+      AddChild(seat, o);
+    }
     Json bag = Object("Bag", {0.4f, 0.45f, 0});
     bag["active"] = false;
     bag["scale"] = Vec({0.35f, 0.25f, 0.12f});
