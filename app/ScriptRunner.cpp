@@ -36,6 +36,14 @@ bool ParseDouble(const std::string& s, double& out) {
   }
 }
 
+/// "HH:MM" with hours 0..23 and minutes 0..59.
+bool ParseClock(const std::string& s, int& hour, int& minute) {
+  char c = 0;
+  std::istringstream in(s);
+  return (in >> hour >> c >> minute) && c == ':' && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
+         in.eof();
+}
+
 /// The text after the first `n` words, as written.
 std::string Tail(const std::string& line, int n) {
   std::size_t pos = 0;
@@ -265,9 +273,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string& error) {
   if (cmd == "clock") {
     if (!need(2, "clock HH:MM")) return false;
     int h = -1, m = -1;
-    char c = 0;
-    std::istringstream in(w[1]);
-    if (!(in >> h >> c >> m) || c != ':' || h < 0 || h > 23 || m < 0 || m > 59 || !in.eof()) {
+    if (!ParseClock(w[1], h, m)) {
       error = "not a time of day: " + w[1];
       return false;
     }
@@ -290,9 +296,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, std::string& error) {
       return false;
     }
     int h = -1, m = -1;
-    char c = 0;
-    std::istringstream in(w[1]);
-    if (!(in >> h >> c >> m) || c != ':' || h < 0 || h > 23 || m < 0 || m > 59 || !in.eof()) {
+    if (!ParseClock(w[1], h, m)) {
       error = "not a time of day: " + w[1];
       return false;
     }
