@@ -40,8 +40,7 @@ bool ParseDouble(const std::string& s, double& out) {
 bool ParseClock(const std::string& s, int& hour, int& minute) {
   char c = 0;
   std::istringstream in(s);
-  return (in >> hour >> c >> minute) && c == ':' && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
-         in.eof();
+  return (in >> hour >> c >> minute) && c == ':' && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && in.eof();
 }
 
 /// The text after the first `n` words, as written.
