@@ -19,13 +19,15 @@
 
 namespace {
 
-/// 200 m x 150 m of ground with a grid of school buildings, each a solid block.
+/// 200 m x 150 m of ground with a grid of school buildings, each a solid block: navigation boxes
+/// only, or (Shape = BoxCollider) colliders that physics sees too.
+template <class Shape = eng::NavBox>
 void BuildCampus(eng::World& world) {
   auto box = [&](const std::string& name, eng::Vec3 center, eng::Vec3 size) {
     eng::SceneObject& o = world.CreateObject(name);
     o.SetLayer(13);
     o.GetTransform().SetPosition(center);
-    o.AddComponent<eng::NavBox>().size = size;
+    o.AddComponent<Shape>().size = size;
   };
   box("Ground", {0, -0.1f, 0}, {200, 0.2f, 150});
   int n = 0;
@@ -142,20 +144,7 @@ struct School {
 
   explicit School(int students) {
     eng::Log::SetEcho(false);
-    auto box = [&](const std::string& name, eng::Vec3 center, eng::Vec3 size) {
-      eng::SceneObject& o = world.CreateObject(name);
-      o.SetLayer(13);
-      o.GetTransform().SetPosition(center);
-      o.AddComponent<eng::BoxCollider>().size = size;
-    };
-    box("Ground", {0, -0.1f, 0}, {200, 0.2f, 150});
-    int n = 0;
-    for (int gx = 0; gx < 6; ++gx) {
-      for (int gz = 0; gz < 4; ++gz) {
-        const float w = 14 + 4 * ((gx + gz) % 3), d = 12 + 3 * ((gx * 3 + gz) % 4);
-        box("Building" + std::to_string(n++), {-80 + gx * 32.0f, 4, -54 + gz * 36.0f}, {w, 8, d});
-      }
-    }
+    BuildCampus<eng::BoxCollider>(world);
     nav = &eng::NavSystem::Of(world);
     physics = &eng::PhysicsSystem::Get(world);
     eng::NavBuildSettings s;
