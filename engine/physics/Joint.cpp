@@ -16,6 +16,7 @@ KW_REGISTER_COMPONENT(Joint, "Joint") {
   t.Field("breakTorque", &Joint::breakTorque);
   t.Field("anchor", &Joint::anchor);
   t.Field("enableCollision", &Joint::enableCollision);
+  t.Field("breakIgnoresInertia", &Joint::breakIgnoresInertia);
 }
 
 KW_REGISTER_COMPONENT(FixedJoint, "FixedJoint") {}
@@ -37,12 +38,16 @@ void Joint::OnDisable() {
   if (m_system) m_system->Unregister(*this);
 }
 
-Vec3 Joint::CurrentForce() const {
-  return m_proxy && m_proxy->constraint ? ToEng(m_proxy->force) : Vec3{0, 0, 0};
+Vec3 Joint::CurrentForce() const { return m_proxy && m_proxy->constraint ? ToEng(m_proxy->force) : Vec3{0, 0, 0}; }
+
+Vec3 Joint::CurrentTorque() const { return m_proxy && m_proxy->constraint ? ToEng(m_proxy->torque) : Vec3{0, 0, 0}; }
+
+Vec3 Joint::CurrentLoadForce() const {
+  return m_proxy && m_proxy->constraint ? ToEng(m_proxy->loadForce) : Vec3{0, 0, 0};
 }
 
-Vec3 Joint::CurrentTorque() const {
-  return m_proxy && m_proxy->constraint ? ToEng(m_proxy->torque) : Vec3{0, 0, 0};
+Vec3 Joint::CurrentLoadTorque() const {
+  return m_proxy && m_proxy->constraint ? ToEng(m_proxy->loadTorque) : Vec3{0, 0, 0};
 }
 
 }  // namespace eng

@@ -12,7 +12,7 @@ class PhysicsSystem;
 namespace physics_detail {
 struct Impl;
 struct JointProxy;
-}
+}  // namespace physics_detail
 
 class Joint : public Component {
   KW_COMPONENT(Joint, Component)
@@ -23,6 +23,11 @@ class Joint : public Component {
   /// the joint component is destroyed and its object gets "OnJointBreak" with the force.
   float breakForce = std::numeric_limits<float>::infinity();
   float breakTorque = std::numeric_limits<float>::infinity();
+  /// When set, the limits are held against the load the body puts on the joint (its weight,
+  /// contacts, forces pushed onto it) and not against the part of the joint's pull that only
+  /// carries the body along as the other side starts, stops or turns. A hand that sets off at once
+  /// jolts what it holds far above any grip a drag can have; an object that is stuck still breaks.
+  bool breakIgnoresInertia = false;
   /// Anchor in the joint object's local space.
   Vec3 anchor{0, 0, 0};
   bool enableCollision = false;  ///< whether the two bodies collide with each other
@@ -31,6 +36,10 @@ class Joint : public Component {
   /// (zero before it is built).
   Vec3 CurrentForce() const;
   Vec3 CurrentTorque() const;
+  /// What the limits were last held against: CurrentForce and CurrentTorque, or with
+  /// breakIgnoresInertia their load part only.
+  Vec3 CurrentLoadForce() const;
+  Vec3 CurrentLoadTorque() const;
   bool IsBroken() const { return m_broken; }
 
   void OnEnable() override;
@@ -53,8 +62,8 @@ class FixedJoint : public Joint {
 class CharacterJoint : public Joint {
   KW_COMPONENT(CharacterJoint, Joint)
  public:
-  Vec3 axis{1, 0, 0};       ///< twist axis in the joint object's local space
-  Vec3 swingAxis{0, 1, 0};  ///< first swing axis, made perpendicular to `axis`
+  Vec3 axis{1, 0, 0};         ///< twist axis in the joint object's local space
+  Vec3 swingAxis{0, 1, 0};    ///< first swing axis, made perpendicular to `axis`
   float lowTwistLimit = -20;  ///< degrees
   float highTwistLimit = 70;
   float swing1Limit = 40;  ///< degrees about `swingAxis`

@@ -75,8 +75,12 @@ struct JointProxy {
   BodyProxy* a = nullptr;
   BodyProxy* b = nullptr;  ///< null when tied to the world
   btVector3 anchorInA{0, 0, 0};
-  // Last step's load: force on the joint's body, and torque about the anchor.
+  // Last step's load: force on the joint's body, and torque about the anchor; and the part of them
+  // the break limits were held against.
   btVector3 force{0, 0, 0}, torque{0, 0, 0};
+  btVector3 loadForce{0, 0, 0}, loadTorque{0, 0, 0};
+  // The body's velocities going into the step, for telling its load from what moved it.
+  btVector3 preLinearVelocity{0, 0, 0}, preAngularVelocity{0, 0, 0};
 };
 
 /// Pose of the rigid body's object, as the simulation has it.

@@ -461,20 +461,44 @@ struct Impl {
     if (!j.constraint) BuildJoint(j);
   }
 
+  /// Remembers, for joints judged on their load, how their body moves going into the step.
+  void NoteJointBodies() {
+    for (auto& jp : joints) {
+      if (!jp->constraint || !jp->raw->breakIgnoresInertia) continue;
+      jp->preLinearVelocity = jp->a->body->getLinearVelocity();
+      jp->preAngularVelocity = jp->a->body->getAngularVelocity();
+    }
+  }
+
   /// Joints whose last step pulled harder than they allow; they are taken out at once.
-  void CheckJoints() {
+  void CheckJoints(float dt) {
     std::vector<std::pair<Ref<Joint>, float>> broken;
     for (auto& jp : joints) {
       if (!jp->constraint) continue;
       Joint& joint = *jp->raw;
+      btRigidBody& body = *jp->a->body;
+      const btVector3& f = jp->feedback.m_appliedForceBodyA;
+      const btVector3& t = jp->feedback.m_appliedTorqueBodyA;
+      btVector3 loadF = f, loadT = t;
+      if (joint.breakIgnoresInertia && dt > 0 && body.getInvMass() > 0) {
+        // Whatever the body's momentum changed by, less what the joint gave, came from outside
+        // (gravity, contacts, forces); the joint's share of that change only carried it along.
+        loadF -= (body.getLinearVelocity() - jp->preLinearVelocity) / (body.getInvMass() * dt);
+        const btVector3& inv = body.getInvInertiaDiagLocal();
+        btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
+        const btMatrix3x3& r = body.getWorldTransform().getBasis();
+        btVector3 dw = r.transpose() * (body.getAngularVelocity() - jp->preAngularVelocity) / dt;
+        loadT -= r * (inertia * dw);
+      }
       // The solver reports torque about the body's centre; the joint's own load is the torque
       // about its anchor, which is what a weight held at arm's length strains.
-      const btVector3& f = jp->feedback.m_appliedForceBodyA;
-      btVector3 arm = jp->a->body->getWorldTransform() * jp->anchorInA - jp->a->body->getCenterOfMassPosition();
+      btVector3 arm = body.getWorldTransform() * jp->anchorInA - body.getCenterOfMassPosition();
       jp->force = f;
-      jp->torque = jp->feedback.m_appliedTorqueBodyA - arm.cross(f);
-      float force = f.length();
-      float torque = jp->torque.length();
+      jp->torque = t - arm.cross(f);
+      jp->loadForce = loadF;
+      jp->loadTorque = loadT - arm.cross(loadF);
+      float force = jp->loadForce.length();
+      float torque = jp->loadTorque.length();
       if (force > joint.breakForce || torque > joint.breakTorque) {
         DropConstraint(*jp);
         joint.m_broken = true;
@@ -784,10 +808,11 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
     if (rb.drag > 0) body.setLinearVelocity(body.getLinearVelocity() / (1 + rb.drag * dt));
     if (rb.angularDrag > 0) body.setAngularVelocity(body.getAngularVelocity() / (1 + rb.angularDrag * dt));
   }
+  I.NoteJointBodies();
   I.dyn->stepSimulation(dt, 0);
   ++I.steps;
   I.WriteBack();
-  I.CheckJoints();
+  I.CheckJoints(dt);
   I.DeliverEvents();
 }
 

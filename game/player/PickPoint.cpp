@@ -35,6 +35,8 @@ KW_REGISTER_COMPONENT(PickPoint, "PickPoint") {
 
 namespace {
 
+using eng::Vec3;
+
 /// The world's day and night lengths outside a bed.
 constexpr float kDayLength = 45;
 constexpr float kNightLength = 1;
@@ -191,6 +193,50 @@ void PickPoint::DeleteItem() {
   }
 }
 
+namespace {
+
+/// How far along `dir` from `origin` the colliders of `body` reach (nearest or farthest corner of
+/// their boxes); triggers do not count.
+bool Reach(const eng::Rigidbody& body, const Vec3& origin, const Vec3& dir, bool nearest, float& out) {
+  bool any = false;
+  for (eng::Collider* c : body.GetObject().GetComponentsInChildren<eng::Collider>()) {
+    if (c->isTrigger || c->AttachedRigidbody() != &body) continue;
+    Vec3 lo, hi;
+    c->GetBounds(lo, hi);
+    for (int k = 0; k < 8; ++k) {
+      Vec3 corner{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+      float d = glm::dot(corner - origin, dir);
+      if (!any || (nearest ? d < out : d > out)) out = d;
+      any = true;
+    }
+  }
+  return any;
+}
+
+/// Gap kept between a held object and the body of whoever holds it.
+constexpr float kHoldClearance = 0.05f;
+
+/// Moves the held object out along the holder's forward until it is clear of the holder's own body
+/// (the first rigid body above the box), so that a large object is not held inside the holder.
+void ClearOfHolder(eng::SceneObject& held, const eng::SceneObject& box) {
+  eng::Rigidbody* heldBody = held.GetComponent<eng::Rigidbody>();
+  const eng::Transform* parent = box.GetTransform().Parent();
+  eng::Rigidbody* owner = parent ? parent->GetObject().GetComponentInParent<eng::Rigidbody>() : nullptr;
+  if (!heldBody || !owner || owner == heldBody) return;
+  Vec3 fwd = box.GetTransform().Forward();
+  fwd.y = 0;
+  if (glm::length(fwd) < 1e-4f) return;
+  fwd = glm::normalize(fwd);
+  eng::Physics::SyncTransforms();
+  Vec3 at = box.GetTransform().Position();
+  float ownerFront = 0, heldBack = 0;
+  if (!Reach(*owner, at, fwd, false, ownerFront) || !Reach(*heldBody, at, fwd, true, heldBack)) return;
+  float shift = ownerFront + kHoldClearance - heldBack;
+  if (shift > 0) held.GetTransform().SetPosition(held.GetTransform().Position() + fwd * shift);
+}
+
+}  // namespace
+
 eng::FixedJoint* PickPoint::JointToBox(eng::SceneObject& holder, eng::SceneObject* box, float breakForce,
                                        float breakTorque) {
   eng::Rigidbody* boxBody = box ? box->GetComponent<eng::Rigidbody>() : nullptr;
@@ -200,12 +246,18 @@ eng::FixedJoint* PickPoint::JointToBox(eng::SceneObject& holder, eng::SceneObjec
   }
   // The held object goes onto the box and is jointed there. (Building the joint with the box on
   // the object and moving the box back would pull it over in one step, a force far above any
-  // break limit a drag can have.)
+  // break limit a drag can have.) An object too deep to sit there without pressing into the
+  // holder's own body is held just in front of it instead.
   holder.GetTransform().SetPosition(box->GetTransform().Position());
+  ClearOfHolder(holder, *box);
   eng::FixedJoint& j = holder.AddComponent<eng::FixedJoint>();
   j.connectedBody = boxBody;
   j.breakForce = breakForce;
   j.breakTorque = breakTorque;
+  // The grip gives way when the object resists (it is too heavy, stuck or pressed against
+  // something), not when the holder sets off or turns: the player's speed changes in one step,
+  // and carrying even a light object along in that step pulls far harder than the grip allows.
+  j.breakIgnoresInertia = true;
   eng::Physics::SyncTransforms();
   return &j;
 }

@@ -81,7 +81,8 @@ Json Area(const std::string& name, int no, V3 center, V3 size) {
   return a;
 }
 
-/// Something the player can grab and drag: a solid body with a rigid body.
+/// Something the player can grab and drag: a solid body with a rigid body, light enough for the
+/// grab joint to hold up.
 Json Pushable(const std::string& name, V3 p, V3 size, float mass, const char* color) {
   Json o = Object(name, {p.x, p.y + size.y / 2, p.z});
   o["tag"] = "Pushable";
@@ -183,12 +184,14 @@ void AddProps(Json& objects) {
   AddChild(areas, Area("Courtyard area", 5, {-30, 0, 20}, {30, 4, 30}));
   AddChild(props, areas);
 
-  // Things to drag about: crates on the field, a cart in the yard.
+  // Things to drag about: crates on the field, a cart in the yard. The grab holds them up at the
+  // hands with a grip of 45 N, so each weighs well under that (at most 3 kg, 29 N), leaving room
+  // for the knocks of being carried about.
   Json pushables = Object("Pushables");
-  AddChild(pushables, Pushable("Crate 0", {-6, 0, -30}, {0.8f, 0.8f, 0.8f}, 8, "#a5773f"));
-  AddChild(pushables, Pushable("Crate 1", {-4.5f, 0, -30}, {0.8f, 0.8f, 0.8f}, 8, "#a5773f"));
-  AddChild(pushables, Pushable("Crate 2", {6, 0, -62}, {0.6f, 0.6f, 0.6f}, 5, "#b98a4f"));
-  AddChild(pushables, Pushable("Cart", {-52, 0, -6}, {1.2f, 0.7f, 0.7f}, 12, "#6a6a7a"));
+  AddChild(pushables, Pushable("Crate 0", {-6, 0, -30}, {0.6f, 0.6f, 0.6f}, 2.5f, "#a5773f"));
+  AddChild(pushables, Pushable("Crate 1", {-4.5f, 0, -30}, {0.6f, 0.6f, 0.6f}, 2.5f, "#a5773f"));
+  AddChild(pushables, Pushable("Crate 2", {6, 0, -62}, {0.5f, 0.5f, 0.5f}, 2, "#b98a4f"));
+  AddChild(pushables, Pushable("Cart", {-52, 0, -6}, {1.2f, 0.7f, 0.7f}, 3, "#6a6a7a"));
   AddChild(props, pushables);
 
   // Items lying about. Numbers: 2 mop, 3 bat, 4 broom, 8 football, 9 volleyball, 10 basketball,
