@@ -2,6 +2,7 @@
 // grip holds through setting off, turning and standing still, and gives way when the object is
 // stuck.
 #include "../player/PlayerFixture.h"
+#include "game/player/PickPointEnemy.h"
 
 using player_test::PlayerFixture;
 
@@ -119,4 +120,41 @@ TEST_F(DragTest, a_crate_that_is_stuck_breaks_the_grip_and_the_controller_lets_g
     EXPECT_EQ(probe->GetPushObject(), nullptr);
     EXPECT_LT(held->GetTransform().Position().y, 0.5f) << "the crate fell";
   }
+}
+
+TEST_F(DragTest, an_npc_drags_a_crate_off_at_a_walk_with_the_same_grip) {
+  eng::SceneObject& npc = world->CreateObject("Npc");
+  npc.GetTransform().SetPosition({20, 0, 0});
+  npc.AddComponent<eng::Rigidbody>().isKinematic = true;
+  auto& body = npc.AddComponent<eng::CapsuleCollider>();
+  body.center = {0, 1, 0};
+  body.height = 1.4f;
+  body.radius = 0.3f;
+  eng::SceneObject& hands = world->CreateObject("GrabBox", &npc);
+  hands.GetTransform().SetLocalPosition({0, 1, 0.6f});
+  hands.AddComponent<eng::Rigidbody>().isKinematic = true;
+  hands.AddComponent<eng::SphereCollider>().isTrigger = true;
+  auto& enemy = npc.AddComponent<PickPointEnemy>();
+  enemy.grabBox = &hands;
+  eng::SceneObject& box = Box("Crate", {20, 0.3f, 0.9f}, {0.6f, 0.6f, 0.6f}, 0, "Pushable");
+  box.AddComponent<eng::Rigidbody>().mass = 2.5f;
+  Frames(3);
+  auto& c = *box.GetComponent<eng::BoxCollider>();
+  enemy.Overlap(c);
+  ASSERT_TRUE(enemy.OnPush());
+  enemy.Overlap(c);
+  ASSERT_TRUE(enemy.IsPush());
+  Frames(5);
+  const eng::Vec3 held = npc.GetTransform().InverseTransformPoint(box.GetTransform().Position());
+  EXPECT_GE(held.z - 0.3f, 0.3f) << "held clear of the NPC's body";
+  // Off at 4 m/s in one step, and a sharp turn to the east halfway.
+  for (int i = 0; i < 60; ++i) {
+    eng::Transform& t = npc.GetTransform();
+    if (i == 30) t.SetRotation(eng::math::Euler(0, 90, 0));
+    t.SetPosition(t.Position() + t.Forward() * 0.08f);
+    Frames(1);
+    ASSERT_TRUE(enemy.IsPush()) << "step " << i;
+  }
+  Frames(5);
+  EXPECT_NEAR(glm::length(npc.GetTransform().InverseTransformPoint(box.GetTransform().Position()) - held), 0, 0.05f);
 }
