@@ -24,6 +24,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/OnScreenControls.h"
 
 namespace eng {
 namespace {
@@ -167,6 +168,8 @@ int RunApp(const AppOptions& options) {
     return 2;
   }
   Prefs::Open(UserFolders::DataDir() / "prefs.json");
+  if (options.touchControls == "on") ui::TouchOnly::Mode = ui::TouchControlsMode::On;
+  if (options.touchControls == "off") ui::TouchOnly::Mode = ui::TouchControlsMode::Off;
   // Headless, the screen is the size screenshots are taken at; a window sets its own each frame.
   ui::SetScreenSize(options.width, options.height);
   Camera::SetScreenSize(options.width, options.height);

@@ -9,8 +9,8 @@ namespace eng {
 
 struct AppOptions {
   bool headless = false;
-  std::string scene;        ///< empty: build position 0
-  std::string script;       ///< automation script to run
+  std::string scene;              ///< empty: build position 0
+  std::string script;             ///< automation script to run
   std::optional<double> seconds;  ///< game time to run before exiting
   std::string dataDir;
   std::string contentDir;
@@ -19,7 +19,8 @@ struct AppOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  bool overlay = false;  ///< start with the debug overlay shown (F1 toggles it)
+  bool overlay = false;                ///< start with the debug overlay shown (F1 toggles it)
+  std::string touchControls = "auto";  ///< on-screen controls: "auto" (from the first touch), "on", "off"
 };
 
 /// Runs the game; returns the process exit status (0 fine, 2 a bad scene, script or option).

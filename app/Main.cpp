@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
   bool noVsync = false;
   cli.add_flag("--no-vsync", noVsync, "Draw as fast as possible instead of waiting for the display");
   cli.add_flag("--overlay", o.overlay, "Start with the debug overlay shown (F1 toggles)");
+  cli.add_option("--touch-controls", o.touchControls,
+                 "On-screen sticks and buttons: auto (shown from the first touch), on, off")
+      ->check(CLI::IsMember({"auto", "on", "off"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -3,10 +3,57 @@
 
 #include <algorithm>
 
+#include "engine/core/Statics.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng::ui {
+
+// ---- Touch only --------------------------------------------------------------------------------
+
+namespace {
+#if defined(__ANDROID__) || defined(KW_TOUCH_PLATFORM)
+constexpr bool kTouchScreen = true;  // the platform's screen is the controller
+#else
+constexpr bool kTouchScreen = false;
+#endif
+}  // namespace
+
+TouchControlsMode TouchOnly::Mode = TouchControlsMode::Auto;
+bool TouchOnly::TouchSeen = kTouchScreen;
+
+KW_REGISTER_COMPONENT(TouchOnly, "TouchOnly") { t.Field("shown", &TouchOnly::shown); }
+
+KW_REGISTER_STATICS("TouchOnly") {
+  EnumNames<TouchControlsMode>::Register(
+      {{TouchControlsMode::Auto, "Auto"}, {TouchControlsMode::On, "On"}, {TouchControlsMode::Off, "Off"}});
+  s.Field("Mode", &TouchOnly::Mode);
+  s.Field("TouchSeen", &TouchOnly::TouchSeen);
+}
+
+bool TouchOnly::Wanted() {
+  switch (Mode) {
+    case TouchControlsMode::On:
+      return true;
+    case TouchControlsMode::Off:
+      return false;
+    case TouchControlsMode::Auto:
+      break;
+  }
+  return TouchSeen;
+}
+
+void TouchOnly::OnStart() { Apply(Wanted()); }
+
+void TouchOnly::OnFrame() {
+  if (Input::TouchCount() > 0) TouchSeen = true;
+  if (Wanted() != shown) Apply(!shown);
+}
+
+void TouchOnly::Apply(bool show) {
+  shown = show;
+  for (Transform* child : GetTransform().Children()) child->GetObject().SetActive(show);
+}
 
 KW_REGISTER_COMPONENT(Joystick, "Joystick") {
   t.Field("handle", &Joystick::handle);

@@ -57,4 +57,32 @@ class OnScreenButton : public Component, public PointerDownHandler, public Point
   int m_presses = 0;
 };
 
+/// When on-screen controls show: they are for touch screens, so a desktop does without them.
+enum class TouchControlsMode {
+  Auto,  ///< hidden until the first touch of the run (shown from the start on a phone or tablet)
+  On,    ///< always (to play them with the mouse)
+  Off,   ///< never
+};
+
+/// On the object that holds an on-screen kit (a canvas of joysticks and buttons): shows its
+/// children only while `Mode` wants them, checked each frame. Hidden children neither draw nor take
+/// pointers; a stick being held is let go.
+class TouchOnly : public Component {
+  KW_COMPONENT(TouchOnly, Component)
+ public:
+  /// Process-wide choice (the command line's --touch-controls; "TouchOnly.Mode" in scripts).
+  static TouchControlsMode Mode;
+  /// A touch has been seen in this run; kept across scenes.
+  static bool TouchSeen;
+  bool shown = true;  ///< whether the children are shown now (read only)
+
+  /// Whether the kit shows now, under `Mode` and the touches seen so far.
+  static bool Wanted();
+  void OnStart() override;
+  void OnFrame() override;
+
+ private:
+  void Apply(bool show);
+};
+
 }  // namespace eng::ui

@@ -10,6 +10,7 @@
 #include "engine/data/SceneFiles.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/OnScreenControls.h"
 #include "game/core/Location.h"
 #include "game/core/VariableMgr.h"
 #include "game/player/DrinkModel.h"
@@ -152,4 +153,25 @@ TEST_F(WorldPropsTest, the_players_item_lists_name_loose_and_held_forms_that_loa
     ASSERT_LT(static_cast<std::size_t>(no), tps->DropWeponList.size()) << o->Path();
     EXPECT_FALSE(tps->DropWeponList[static_cast<std::size_t>(no)].empty()) << o->Path();
   }
+}
+
+TEST_F(WorldPropsTest, the_touch_controls_stay_hidden_on_a_desktop_and_show_when_asked_for) {
+  eng::SceneObject* kit = world.Find("Main Camera/TouchControls");
+  ASSERT_NE(kit, nullptr);
+  ASSERT_NE(kit->GetComponent<eng::ui::TouchOnly>(), nullptr);
+  eng::ui::TouchOnly::TouchSeen = false;
+  for (int i = 0; i < 3; ++i) world.Step(1.0 / 60);
+  ASSERT_FALSE(kit->GetTransform().Children().empty());
+  for (eng::Transform* c : kit->GetTransform().Children())
+    EXPECT_FALSE(c->GetObject().ActiveSelf()) << c->GetObject().Path();
+  eng::ui::TouchOnly::Mode = eng::ui::TouchControlsMode::On;
+  world.Step(1.0 / 60);
+  eng::ui::TouchOnly::Mode = eng::ui::TouchControlsMode::Auto;
+  for (eng::Transform* c : kit->GetTransform().Children())
+    EXPECT_TRUE(c->GetObject().ActiveSelf()) << c->GetObject().Path();
+  // Still wired to the player.
+  auto* stick = world.Find("Main Camera/TouchControls/MoveStick")->GetComponent<eng::ui::Joystick>();
+  ASSERT_NE(stick, nullptr);
+  ASSERT_EQ(stick->onMove.size(), 1u);
+  EXPECT_EQ(stick->onMove[0].operation, "Move");
 }

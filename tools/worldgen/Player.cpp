@@ -76,6 +76,8 @@ Json TouchControls() {
                         {"referenceResolution", Json::array({1280, 720})},
                         {"matchWidthOrHeight", 0.5},
                         {"sortOrder", 10}});
+  // Shown on touch screens only (or by the command line's --touch-controls).
+  AddComponent(canvas, {{"type", "TouchOnly"}});
   AddChild(canvas, Stick("MoveStick", {0, 0, 0}, {170, 170, 0}, "Move", "MoveEnd"));
   AddChild(canvas, Stick("CameraStick", {1, 0, 0}, {-500, 130, 0}, "Rotate", "RotateEnd"));
   auto calls = [](std::initializer_list<const char*> ops) {
