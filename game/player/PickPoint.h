@@ -54,9 +54,10 @@ class PickPoint : public eng::Component {
   void DeleteItem();
   /// Joints `other`'s body to the grab box.
   void GrabPushable(eng::Collider& other);
-  /// A fixed joint from `holder` to `box` that breaks above the given force and torque, built with
-  /// the box on the holder so that the holder is pulled to the box; null (logged) when the box has
-  /// no rigid body.
+  /// A fixed joint from `holder` to `box` that breaks when the holder resists it with more than the
+  /// given force or torque (the jolt of the box setting off or turning does not count). The holder
+  /// is put onto the box first, or just in front of the body that carries the box when it is too
+  /// deep to sit there; null (logged) when the box has no rigid body.
   static eng::FixedJoint* JointToBox(eng::SceneObject& holder, eng::SceneObject* box, float breakForce,
                                      float breakTorque);
 
