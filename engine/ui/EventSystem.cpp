@@ -38,7 +38,8 @@ void EventSystem::UpdateHover(PointerEventData& p, SceneObject* hit) {
   }
   // Outermost first, as the pointer crosses into the parent before the child.
   for (auto it = now.rbegin(); it != now.rend(); ++it) {
-    if (!Has(before, *it)) Execute<PointerEnterHandler>(it->Get(), [&](PointerEnterHandler& h) { h.OnPointerEnter(p); });
+    if (!Has(before, *it))
+      Execute<PointerEnterHandler>(it->Get(), [&](PointerEnterHandler& h) { h.OnPointerEnter(p); });
   }
 }
 
@@ -169,6 +170,11 @@ void EventSystem::Scroll(Vec2 position, Vec2 delta) {
   Execute<ScrollHandler>(target, [&](ScrollHandler& h) { h.OnScroll(e); });
 }
 
+bool EventSystem::TakesScroll(Vec2 position) {
+  m_ui.Rebuild();
+  return FindHandler<ScrollHandler>(m_ui.Raycast(position)) != nullptr;
+}
+
 void EventSystem::SetSelected(SceneObject* object) {
   if (m_selected.Get() == object) return;
   SceneObject* old = m_selected.Get();
@@ -240,11 +246,20 @@ void EventSystem::PollInput() {
   for (const Touch& t : touches) {
     int id = kFirstTouchPointer + t.fingerId;
     switch (t.phase) {
-      case TouchPhase::Began: PointerDown(id, t.position); break;
-      case TouchPhase::Moved: PointerMove(id, t.position); break;
-      case TouchPhase::Stationary: break;
-      case TouchPhase::Ended: PointerUp(id, t.position); break;
-      case TouchPhase::Canceled: PointerCancel(id); break;
+      case TouchPhase::Began:
+        PointerDown(id, t.position);
+        break;
+      case TouchPhase::Moved:
+        PointerMove(id, t.position);
+        break;
+      case TouchPhase::Stationary:
+        break;
+      case TouchPhase::Ended:
+        PointerUp(id, t.position);
+        break;
+      case TouchPhase::Canceled:
+        PointerCancel(id);
+        break;
     }
   }
   // The first finger also drives the simulated mouse; it is handled as a touch already.
@@ -270,8 +285,8 @@ void EventSystem::PollInput() {
   if (editing) {
     if (const std::string& typed = Input::InputString(); !typed.empty()) TypeText(typed);
     static const std::pair<const char*, EditKey> kEditKeys[] = {
-        {"Backspace", EditKey::Backspace}, {"Delete", EditKey::Delete}, {"Left", EditKey::Left},
-        {"Right", EditKey::Right},         {"Home", EditKey::Home},     {"End", EditKey::End},
+        {"Backspace", EditKey::Backspace}, {"Delete", EditKey::Delete},     {"Left", EditKey::Left},
+        {"Right", EditKey::Right},         {"Home", EditKey::Home},         {"End", EditKey::End},
         {"Return", EditKey::Enter},        {"Keypad Enter", EditKey::Enter}};
     for (auto& [key, edit] : kEditKeys) {
       if (Input::GetKeyDown(key)) PressEditKey(edit);

@@ -23,8 +23,8 @@ constexpr int kFirstTouchPointer = 1;
 
 struct PointerEventData {
   int pointerId = kMousePointer;
-  Vec2 position{0, 0};       ///< window pixels, origin top left
-  Vec2 delta{0, 0};          ///< movement since the previous event of this pointer
+  Vec2 position{0, 0};  ///< window pixels, origin top left
+  Vec2 delta{0, 0};     ///< movement since the previous event of this pointer
   Vec2 pressPosition{0, 0};
   Vec2 scrollDelta{0, 0};
   Ref<SceneObject> hitObject;    ///< the topmost element under the pointer now
@@ -149,6 +149,9 @@ class EventSystem {
   /// Lets go of a pointer without a click (a cancelled touch, a lost window).
   void PointerCancel(int pointer);
   void Scroll(Vec2 position, Vec2 delta);
+  /// True when a wheel turned at `position` would scroll an element of the interface, so the
+  /// game leaves that wheel movement to it.
+  bool TakesScroll(Vec2 position);
   const PointerEventData* Pointer(int pointer) const;
 
   // Navigation and editing go to the selected element.

@@ -3,6 +3,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "game/player/OrbitCam.h"
 #include "game/player/Pad.h"
 
@@ -28,6 +29,7 @@ void OrbitCamMouse::OnFrame() { Step(eng::Time::DeltaTime()); }
 void OrbitCamMouse::Step(float dt) {
   OrbitCam* orbit = _orbitCamera.Get();
   if (!orbit) return;
+  Zoom(*orbit);
   if (!AlwaysOrbit && !eng::Input::GetMouseButton(MouseOrbitButton)) return;
   if (LockCursorOnMouseDown) {
     eng::Input::SetCursorLocked(true);
@@ -35,4 +37,15 @@ void OrbitCamMouse::Step(float dt) {
   }
   if (AllowTilt) orbit->Tilt += Pad::m_RotationY * TiltSpeed * dt;
   if (AllowRotate) orbit->Rotation += Pad::m_RotationX * RotateSpeed * dt;
+}
+
+void OrbitCamMouse::Zoom(OrbitCam& orbit) {
+  if (!AllowZoom) return;
+  float notches = eng::Input::MouseScroll().y;
+  if (notches == 0) return;
+  // A list under the cursor scrolls instead.
+  if (eng::ui::EventSystem::Of(GetObject().GetWorld()).TakesScroll(eng::Input::MousePosition())) return;
+  // Per notch rather than per second: a wheel turn must zoom alike at any frame rate. The wheel
+  // turned away from the player brings the camera in; OrbitCam clamps the distance.
+  orbit.Distance -= notches * ZoomSpeed * kZoomPerNotchAndSpeed;
 }

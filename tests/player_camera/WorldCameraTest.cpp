@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "game/player/CameraMode.h"
 #include "game/player/OrbitCam.h"
+#include "game/player/OrbitCamMouse.h"
 #include "game/player/Pad.h"
 #include "game/player/TPSPlayer.h"
 #include "game/save/SaveData.h"
@@ -92,6 +93,28 @@ TEST_F(WorldCameraTest, the_distance_button_and_photo_mode_move_the_camera) {
   Frames(90);
   EXPECT_FALSE(player->bCameraFlag) << "B leaves photo mode";
   EXPECT_NEAR(CameraDistance(), 2.7f, 0.01f);
+}
+
+TEST_F(WorldCameraTest, the_wheel_zooms_a_unit_a_notch_within_the_distance_clamp) {
+  auto wheel = [&](float notches) {
+    eng::Input::AddMouseScroll({0, notches});
+    Frames(1);
+    Frames(120);
+  };
+  wheel(-3);  // towards the player: out
+  EXPECT_NEAR(orbit->Distance, 5.7f, 1e-4f);
+  EXPECT_NEAR(CameraDistance(), 5.7f, 0.05f);
+  wheel(2);
+  EXPECT_NEAR(orbit->Distance, 3.7f, 1e-4f);
+  wheel(-100);
+  EXPECT_FLOAT_EQ(orbit->Distance, orbit->MaxDistance);
+  wheel(100);
+  EXPECT_FLOAT_EQ(orbit->Distance, orbit->MinDistance);
+  auto* mouse = orbit->GetObject().GetComponent<OrbitCamMouse>();
+  ASSERT_TRUE(mouse);
+  mouse->AllowZoom = false;
+  wheel(-3);
+  EXPECT_FLOAT_EQ(orbit->Distance, orbit->MinDistance) << "zoom switched off";
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ TEST_F(RoutingTest, the_canvas_with_the_higher_sort_order_takes_the_pointer_what
   EXPECT_EQ(Ui().Raycast({640, 360}), &cover.GetObject());
 
   std::string err = Click(button.GetObject());
-  EXPECT_EQ(err, "the click on Low/Start at (640, 360) was taken by High/Cover on the canvas High (sort order 10) above it");
+  EXPECT_EQ(err,
+            "the click on Low/Start at (640, 360) was taken by High/Cover on the canvas High (sort order 10) above it");
   EXPECT_EQ(button.clicks, 0);
 
   // Swapping the order hands the pointer back.
@@ -183,6 +184,8 @@ TEST_F(RoutingTest, a_mask_clips_hits_and_a_drag_scrolls_instead_of_clicking) {
   // The wheel turned away from the player shows what lies above.
   ev.Scroll({640, 360}, {0, 1});
   EXPECT_FLOAT_EQ(content.anchoredPosition.y, 380);
+  EXPECT_TRUE(ev.TakesScroll({640, 360})) << "over the list, the wheel is the list's";
+  EXPECT_FALSE(ev.TakesScroll({50, 50})) << "beside it, the game may zoom";
   scroll.SetNormalizedPosition({0, 1});
   EXPECT_FLOAT_EQ(content.anchoredPosition.y, 0);
 }
