@@ -136,9 +136,10 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   AddChild(building, Object("Speaker", {-64, 7, 12}));  // where the chime sounds from
   {
     Json ramp = Solid({"StairRamp", {-57, kStorey / 2 - 0.1f, 12}, {14.6f, 0.3f, 3.6f}, "#a49e94"});
-    ramp["rotation"] = Json::array({0, 0, -15.3f});  // rises to the west, 4 m over 14 m
+    // Rises to the west, 4 m over 14 m: its top edge meets the upper floor's edge at x -64. A
+    // landing laid over that end would leave a ledge higher than a step, cutting the floors apart.
+    ramp["rotation"] = Json::array({0, 0, -15.3f});
     AddChild(building, ramp);
-    AddChild(building, Solid({"Landing", {-63, kStorey - 0.15f, 12}, {2, 0.3f, 3.6f}, "#a49e94"}));
   }
   AddChild(map, building);
   Json gym = Object("Gym");
@@ -213,10 +214,42 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
       morning[c].Add("Spot " + std::to_string(m), {cx + (m - 1) * 1.2f, 0, cz}, static_cast<float>(m * 120));
     }
   }
-  // The entrances are the shoe lockers along the ground-floor corridor: students come in there in
-  // the morning and leave there after fetching their bags, so the walk home fits in the evening
-  // and those leaving do not have to push out through the door against those coming in.
-  for (int e = 0; e < 4; ++e) appear.Add("Entrance " + std::to_string(e), {-106.0f + e * 12.0f, 0, 12}, 90);
+  // The entrances are the shoe lockers, one per person (the list is as long as the roster, so each
+  // index gets its own). A student's locker stands in the corridor outside its classroom, between
+  // the two doors: it comes in there in the morning and leaves there after fetching its bag, a few
+  // steps from its seat, so the walk home fits in the evening and those leaving never cross the
+  // corridor against those coming in. The teachers' lockers stand outside, by the foot of the
+  // stair ramp that brings them down from the staff room.
+  Json lockers = Object("ShoeLockers");
+  for (int i = 0; i < kRosterSize; ++i) {
+    if (i < kStudents) {
+      const int c = std::clamp(roster[static_cast<std::size_t>(i)].StudentNo, 0, kStudents - 1) / kPerClass;
+      const int k = i % kPerClass;
+      const bool north = c < 3;
+      const float x0 = -112 + (c % 3) * 16.0f;
+      appear.Add("Entrance " + std::to_string(i), {x0 + 4.25f + k * 0.5f, 0, north ? 13.4f : 10.6f},
+                 north ? 0.0f : 180.0f);
+    } else {
+      const int t = i - kStudents;
+      appear.Add("Entrance " + std::to_string(i), {-62.0f + t * 0.6f, 0, 15.5f}, 0);
+    }
+  }
+  // The cabinets themselves, to look at only: against the corridor walls, clear of the walkway.
+  for (int c = 0; c < kClasses; ++c) {
+    const bool north = c < 3;
+    const float x0 = -112 + (c % 3) * 16.0f;
+    Json o = Object("Lockers " + std::to_string(c + 1), {x0 + 8, 0.6f, north ? 13.78f : 10.22f});
+    o["scale"] = Vec({8.4f, 1.2f, 0.25f});
+    AddComponent(o, Renderer("box", "#9aa3a8", true));
+    AddChild(lockers, o);
+  }
+  {
+    Json o = Object("Lockers staff", {-59.0f, 0.6f, 16.1f});
+    o["scale"] = Vec({7.0f, 1.2f, 0.3f});
+    AddComponent(o, Renderer("box", "#9aa3a8", true));
+    AddChild(lockers, o);
+  }
+  objects.push_back(lockers);
   const struct {
     const char* name;
     V3 p;
