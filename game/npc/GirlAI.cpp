@@ -564,8 +564,8 @@ void GirlAI::OnFrame() {
   ai.Cal(GetTransform());
   AIEngine* e = aiEngine.Get();
   if (state == StateType::GoHome && e && e->GetNode() == AIEngine::Node::Goal && e->GoalTrigger()) {
-    // Reaching the entrance: the student leaves the school for the day. (A shocked student
-    // reports to the police here once the police response exists.)
+    // Reaching the entrance: the student leaves the school for the day.
+    // hook: a shocked student first reports to the police (PoliceMgr.OnPolice with the body seen).
     ShockFlag = false;
     LockPlayerFlag = false;
     state = StateType::Normal;

@@ -143,7 +143,8 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   }
   AddChild(map, building);
   Json gym = Object("Gym");
-  Room(gym, "Gym", -40, 45, 0, 75, 0, 'S', -20, "#d9cbb0");
+  // Two doors on the south side: the west one is the short way to the main building.
+  Room(gym, "Gym", -40, 45, 0, 75, 0, 'S', -20, "#d9cbb0", -36);
   AddChild(gym, Solid({"Gym roof", {-20, 8, 60}, {40, 0.3f, 30}, "#8a7f6e"}));
   AddChild(map, gym);
   Json pool = Object("Pool");
