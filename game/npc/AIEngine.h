@@ -3,6 +3,8 @@
 // of the animator. Behaviours set nodes and poll GoalTrigger to learn that a walk has ended.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Reflect.h"
 
 namespace eng {
@@ -32,8 +34,18 @@ class AIEngine : public eng::Component {
   float AttackTime = 2;
   float Delay = 1;
   float AttackMoveSpeed = 4;
+  // Getting unstuck on a walk: a walker that stays inside a small circle for a while, away from
+  // its target, steps aside to the freest spot near it, waits there a moment and then walks on
+  // along a fresh path. That breaks the stand-offs of two files meeting in a doorway.
+  float stuckCount = 0;            ///< seconds spent near stuckAnchor without getting closer
+  eng::Vec3 stuckAnchor{0, 0, 0};  ///< where the walker stood when it last made headway
+  float giveWayCount = 0;          ///< seconds left of stepping aside; 0 while walking on
+  eng::Vec3 giveWayPos{0, 0, 0};   ///< the spot stepped aside to
+  int giveWayTimes = 0;            ///< how often this walk has stepped aside
 
   void OnFrame() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   /// Stores the animator and the agent (at creation and whenever the model is rebuilt).
   void SetAI(eng::Animator* animator, eng::NavMeshAgent* agent);
@@ -55,6 +67,13 @@ class AIEngine : public eng::Component {
   void SetMoveSpeed(float s);
   void Arrive();
   void UpdateGotoMove();
+  /// Watches the walk for headway; true while the walker is stepping aside.
+  bool KeepUnstuck(const eng::Vec3& goal);
+  /// Picks a free spot near the walker and starts stepping aside to it; false without a mesh.
+  bool GiveWay();
+
+  /// Enabled engines, to tell a walker stepping aside where the others stand.
+  static std::vector<AIEngine*> s_walkers;
   void UpdateFollow(const eng::Vec3& player);
   void UpdateChase(const eng::Vec3& player);
 };

@@ -1,18 +1,19 @@
 // Student creation, placement and death.
 #include "game/npc/GirlAI.h"
 
-#include "engine/anim/Animator.h"
-#include "engine/core/Log.h"
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Statics.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "game/appearance/NpcModel.h"
 #include "game/core/GameMgr.h"
 #include "game/core/PositionMgr.h"
-#include "game/core/StudentData.h"
 #include "game/core/StudentChair.h"
+#include "game/core/StudentData.h"
 #include "game/core/VariableMgr.h"
 #include "game/npc/AIEngine.h"
 #include "game/npc/NpcBody.h"
@@ -21,18 +22,43 @@
 #include "game/save/SaveData.h"
 #include "game/save/SaveManager.h"
 
+int GirlAI::AliveCount = 0;
+int GirlAI::HomeCount = 0;
+int GirlAI::AtSchoolCount = 0;
+
+KW_REGISTER_STATICS("GirlAI") {
+  s.Field("AliveCount", &GirlAI::AliveCount);
+  s.Field("HomeCount", &GirlAI::HomeCount);
+  s.Field("AtSchoolCount", &GirlAI::AtSchoolCount);
+}
+
 KW_REGISTER_COMPONENT(GirlAI, "GirlAI") {
   using S = GirlAI::StateType;
-  eng::EnumNames<S>::Register(
-      {{S::Normal, "Normal"},           {S::GotoClass, "GotoClass"},     {S::Club, "Club"},
-       {S::Talk, "Talk"},               {S::Hello, "Hello"},             {S::FollowMe, "FollowMe"},
-       {S::Stop, "Stop"},               {S::ByeBye, "ByeBye"},           {S::Kiss, "Kiss"},
-       {S::Eat, "Eat"},                 {S::GoHome, "GoHome"},           {S::Shock, "Shock"},
-       {S::LockPlayer, "LockPlayer"},   {S::HomeRoom, "HomeRoom"},       {S::CameraPose, "CameraPose"},
-       {S::Club_Soccer, "Club_Soccer"}, {S::Club_Basket, "Club_Basket"}, {S::Club_Karate, "Club_Karate"},
-       {S::Club_Swim, "Club_Swim"},     {S::Morning, "Morning"},         {S::ReportSensei, "ReportSensei"},
-       {S::MoveShitai, "MoveShitai"},   {S::Fight, "Fight"},             {S::Phone, "Phone"},
-       {S::GotGift, "GotGift"}});
+  eng::EnumNames<S>::Register({{S::Normal, "Normal"},
+                               {S::GotoClass, "GotoClass"},
+                               {S::Club, "Club"},
+                               {S::Talk, "Talk"},
+                               {S::Hello, "Hello"},
+                               {S::FollowMe, "FollowMe"},
+                               {S::Stop, "Stop"},
+                               {S::ByeBye, "ByeBye"},
+                               {S::Kiss, "Kiss"},
+                               {S::Eat, "Eat"},
+                               {S::GoHome, "GoHome"},
+                               {S::Shock, "Shock"},
+                               {S::LockPlayer, "LockPlayer"},
+                               {S::HomeRoom, "HomeRoom"},
+                               {S::CameraPose, "CameraPose"},
+                               {S::Club_Soccer, "Club_Soccer"},
+                               {S::Club_Basket, "Club_Basket"},
+                               {S::Club_Karate, "Club_Karate"},
+                               {S::Club_Swim, "Club_Swim"},
+                               {S::Morning, "Morning"},
+                               {S::ReportSensei, "ReportSensei"},
+                               {S::MoveShitai, "MoveShitai"},
+                               {S::Fight, "Fight"},
+                               {S::Phone, "Phone"},
+                               {S::GotGift, "GotGift"}});
   t.Field("DropWeponList", &GirlAI::DropWeponList);
   t.Field("col", &GirlAI::col);
   t.Field("TransHead", &GirlAI::TransHead);
@@ -74,8 +100,9 @@ void GirlAI::Create(int no, int WeaponNo, int cosNo) {
   col = self.GetComponent<eng::CapsuleCollider>();
   m_Index = no;
   if (no >= 0 && no < VariableMgr::kStudentSlots) VariableMgr::StudentCreateFlag[static_cast<std::size_t>(no)] = true;
-  const auto& data = (no >= 0 && no < VariableMgr::kStudentSlots) ? VariableMgr::StudentDataList[static_cast<std::size_t>(no)]
-                                                                   : nullptr;
+  const auto& data = (no >= 0 && no < VariableMgr::kStudentSlots)
+                         ? VariableMgr::StudentDataList[static_cast<std::size_t>(no)]
+                         : nullptr;
   const bool female = data && data->GenderNo == 0;
   if (KestrelSaveData* d = SaveManager::m_data.get()) {
     auto& costumes = female ? d->StudentCostumeFemale : d->StudentCostumeMale;
@@ -101,6 +128,23 @@ void GirlAI::Create(int no, int WeaponNo, int cosNo) {
   }
   Dress();
   InitAnimation();
+  CountStudents();
+}
+
+void GirlAI::CountStudents() {
+  AliveCount = HomeCount = AtSchoolCount = 0;
+  const KestrelSaveData* d = SaveManager::m_data.get();
+  for (int i = 0; i < VariableMgr::kStudentSlots; ++i) {
+    const auto& r = VariableMgr::StudentDataList[static_cast<std::size_t>(i)];
+    if (!r || (r->GenderNo != 0 && r->GenderNo != 1)) continue;
+    const auto flag = [&](const std::vector<bool>& list) {
+      return i < static_cast<int>(list.size()) && list[static_cast<std::size_t>(i)];
+    };
+    if (d && flag(d->bKill)) continue;
+    ++AliveCount;
+    if (d && flag(d->bStudentHomeFlag)) ++HomeCount;
+    if (VariableMgr::StudentCreateFlag[static_cast<std::size_t>(i)]) ++AtSchoolCount;
+  }
 }
 
 void GirlAI::BuildModel(int cosNo) {
@@ -122,7 +166,8 @@ void GirlAI::BuildModel(int cosNo) {
 void GirlAI::Dress() {
   const Student::StudentData* r = Record();
   NpcModel* m = m_NpcModel.Get();
-  if (r && m && m->model) DressNpcModel(*m->model, r->meganeno, r->hatno, r->bodyno, r->HairNo, r->HairColor, r->FaceNo);
+  if (r && m && m->model)
+    DressNpcModel(*m->model, r->meganeno, r->hatno, r->bodyno, r->HairNo, r->HairColor, r->FaceNo);
 }
 
 void GirlAI::InitAnimation() {
@@ -173,11 +218,13 @@ void GirlAI::WarpSavePos() {
 
 bool GirlAI::OnDead(const eng::Vec3& velocity) {
   if (DeadFlag) return false;
-  if (KestrelSaveData* d = SaveManager::m_data.get(); d && m_Index >= 0 && m_Index < static_cast<int>(d->bKill.size())) {
+  if (KestrelSaveData* d = SaveManager::m_data.get();
+      d && m_Index >= 0 && m_Index < static_cast<int>(d->bKill.size())) {
     d->bKill[static_cast<std::size_t>(m_Index)] = true;
   }
   if (StudentWeapon* w = m_Weapon.Get()) w->m_WeaponNo = 0;  // the bag falls
-  const auto& data = VariableMgr::StudentDataList[static_cast<std::size_t>(std::clamp(m_Index, 0, VariableMgr::kStudentSlots - 1))];
+  const auto& data =
+      VariableMgr::StudentDataList[static_cast<std::size_t>(std::clamp(m_Index, 0, VariableMgr::kStudentSlots - 1))];
   NpcBody::Spawn(GetObject(), m_Index, data ? data->GenderNo : 0, velocity);
   GetObject().GetWorld().Destroy(&GetObject());
   DeadFlag = true;
@@ -187,10 +234,12 @@ bool GirlAI::OnDead(const eng::Vec3& velocity) {
 void GirlAI::OnDestroy() {
   // A killed student keeps its flag, so the roster does not bring it back.
   KestrelSaveData* d = SaveManager::m_data.get();
-  bool killed = d && m_Index >= 0 && m_Index < static_cast<int>(d->bKill.size()) && d->bKill[static_cast<std::size_t>(m_Index)];
+  bool killed =
+      d && m_Index >= 0 && m_Index < static_cast<int>(d->bKill.size()) && d->bKill[static_cast<std::size_t>(m_Index)];
   if (!killed && m_Index >= 0 && m_Index < VariableMgr::kStudentSlots) {
     VariableMgr::StudentCreateFlag[static_cast<std::size_t>(m_Index)] = false;
   }
+  CountStudents();
 }
 
 // ---- The school day ------------------------------------------------------------------------
@@ -202,10 +251,20 @@ const Student::StudentData* GirlAI::Record() const {
 
 bool GirlAI::IsAct() const {
   switch (state) {
-    case StateType::Talk: case StateType::Hello: case StateType::FollowMe: case StateType::Stop:
-    case StateType::ByeBye: case StateType::Kiss: case StateType::LockPlayer: case StateType::CameraPose:
-    case StateType::Club_Soccer: case StateType::Club_Basket: case StateType::Club_Karate: case StateType::Club_Swim:
-    case StateType::Phone: case StateType::GotGift:
+    case StateType::Talk:
+    case StateType::Hello:
+    case StateType::FollowMe:
+    case StateType::Stop:
+    case StateType::ByeBye:
+    case StateType::Kiss:
+    case StateType::LockPlayer:
+    case StateType::CameraPose:
+    case StateType::Club_Soccer:
+    case StateType::Club_Basket:
+    case StateType::Club_Karate:
+    case StateType::Club_Swim:
+    case StateType::Phone:
+    case StateType::GotGift:
       return true;
     default:
       return false;
@@ -335,11 +394,24 @@ int GirlAI::CurrentCostume() const {
 
 void GirlAI::SetClubCostume() {
   switch (ClubNo) {
-    case 0: ChangeCostume(5); break;                          // swimming
-    case 1: case 2: case 4: case 5: ChangeCostume(6); break;  // soccer, volleyball, basketball, tennis
-    case 9: ChangeCostume(11); break;                         // kendo
-    case 10: case 11: ChangeCostume(7); break;                // art, garden
-    default: break;                                           // the others keep their clothes
+    case 0:
+      ChangeCostume(5);
+      break;  // swimming
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+      ChangeCostume(6);
+      break;  // soccer, volleyball, basketball, tennis
+    case 9:
+      ChangeCostume(11);
+      break;  // kendo
+    case 10:
+    case 11:
+      ChangeCostume(7);
+      break;  // art, garden
+    default:
+      break;  // the others keep their clothes
   }
 }
 
@@ -373,18 +445,30 @@ void GirlAI::Schedule() {
   using G = GameMgr::State;
   const Student::StudentData* r = Record();
   switch (GameMgr::state) {
-    case G::Morning: case G::Break1: case G::Break2: case G::Break4:
+    case G::Morning:
+    case G::Break1:
+    case G::Break2:
+    case G::Break4:
       if (r && r->AttendNo <= 5) {
         State_ToMorning();
       } else {
         State_ToClassRoom();
       }
       break;
-    case G::Attendance: case G::Lesson1: case G::Lesson2: case G::Lesson3: case G::Lesson4: case G::Lesson5:
+    case G::Attendance:
+    case G::Lesson1:
+    case G::Lesson2:
+    case G::Lesson3:
+    case G::Lesson4:
+    case G::Lesson5:
       State_ToClassRoom();
       break;
-    case G::Lunch: State_ToEat(); break;
-    case G::Club: State_ToClub(false); break;
+    case G::Lunch:
+      State_ToEat();
+      break;
+    case G::Club:
+      State_ToClub(false);
+      break;
     case G::ReturnHome:
       if (StudentChair* c = MyChair.Get(); c && c->Flag) {
         State_ToHomeRoom();
@@ -392,7 +476,9 @@ void GirlAI::Schedule() {
         State_ToHome();
       }
       break;
-    case G::HomeRoom: case G::Defalut: break;
+    case G::HomeRoom:
+    case G::Defalut:
+      break;
   }
 }
 
@@ -431,9 +517,11 @@ void GirlAI::Upkeep() {
           if (player && player->WeponNo == 9 && ai.IsLockPlayer(head, 4)) State_ClubBasket();
           break;
         case 9:
-          if (SaveData::GenderNo == 0 && SaveData::CostumeNo_Female == 12 && ai.IsLockPlayer(head, 4)) State_ClubKarate();
+          if (SaveData::GenderNo == 0 && SaveData::CostumeNo_Female == 12 && ai.IsLockPlayer(head, 4))
+            State_ClubKarate();
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     case StateType::Club_Soccer:
@@ -466,7 +554,8 @@ void GirlAI::Upkeep() {
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -475,12 +564,13 @@ void GirlAI::OnFrame() {
   ai.Cal(GetTransform());
   AIEngine* e = aiEngine.Get();
   if (state == StateType::GoHome && e && e->GetNode() == AIEngine::Node::Goal && e->GoalTrigger()) {
-    // Reaching the entrance: the student leaves the school for the day. (A shocked student
-    // reports to the police here once the police response exists.)
+    // Reaching the entrance: the student leaves the school for the day.
+    // hook: a shocked student first reports to the police (PoliceMgr.OnPolice with the body seen).
     ShockFlag = false;
     LockPlayerFlag = false;
     state = StateType::Normal;
-    if (KestrelSaveData* d = SaveManager::m_data.get(); d && m_Index >= 0 && m_Index < static_cast<int>(d->bStudentHomeFlag.size())) {
+    if (KestrelSaveData* d = SaveManager::m_data.get();
+        d && m_Index >= 0 && m_Index < static_cast<int>(d->bStudentHomeFlag.size())) {
       d->bStudentHomeFlag[static_cast<std::size_t>(m_Index)] = true;
     }
     GetObject().GetWorld().Destroy(&GetObject());

@@ -23,9 +23,31 @@ class GirlAI : public eng::Component {
   KW_COMPONENT(GirlAI, eng::Component)
  public:
   enum class StateType : int {
-    Normal = 0, GotoClass, Club, Talk, Hello, FollowMe, Stop, ByeBye, Kiss, Eat, GoHome, Shock, LockPlayer,
-    HomeRoom, CameraPose, Club_Soccer, Club_Basket, Club_Karate, Club_Swim, Morning, ReportSensei, MoveShitai,
-    Fight, Phone, GotGift
+    Normal = 0,
+    GotoClass,
+    Club,
+    Talk,
+    Hello,
+    FollowMe,
+    Stop,
+    ByeBye,
+    Kiss,
+    Eat,
+    GoHome,
+    Shock,
+    LockPlayer,
+    HomeRoom,
+    CameraPose,
+    Club_Soccer,
+    Club_Basket,
+    Club_Karate,
+    Club_Swim,
+    Morning,
+    ReportSensei,
+    MoveShitai,
+    Fight,
+    Phone,
+    GotGift
   };
 
   std::vector<std::string> DropWeponList;  ///< templates of droppable items; entry 1 is the bag
@@ -34,8 +56,8 @@ class GirlAI : public eng::Component {
   eng::Ref<eng::Animator> anim;
   eng::Ref<eng::NavMeshAgent> nav;
   StateType state = StateType::Normal;
-  int m_Index = 0;       ///< roster index
-  int WeaponNoBuf = 0;   ///< held item kept across a costume change
+  int m_Index = 0;      ///< roster index
+  int WeaponNoBuf = 0;  ///< held item kept across a costume change
   bool ShockFlag = false, LockPlayerFlag = false, DeadFlag = false;
   int ClubNo = -1;
   float TaskCount = 0;
@@ -46,6 +68,14 @@ class GirlAI : public eng::Component {
   eng::Vec3 SeatPos{0, 0, 0};
   eng::Ref<AIEngine> aiEngine;
   HumanAI ai;
+
+  // Head counts of the roster's students (girls and boys), kept for the automation's `get` and
+  // the snapshot; brought up to date whenever a student is created or leaves the scene.
+  static int AliveCount;     ///< students not killed
+  static int HomeCount;      ///< living students whose home flag is set
+  static int AtSchoolCount;  ///< students whose object is in the scene
+  /// Counts the roster again from the create flags and the save record.
+  static void CountStudents();
 
   /// Builds student `no` with held item `WeaponNo` in costume `cosNo` (the roster calls this
   /// right after the template is instantiated).

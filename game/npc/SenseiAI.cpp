@@ -1,10 +1,11 @@
-// Teacher creation, placement and death.
+// Teacher creation, placement, timetable and death.
 #include "game/npc/SenseiAI.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/appearance/NpcModel.h"
+#include "game/core/GameMgr.h"
 #include "game/core/PositionMgr.h"
 #include "game/core/StudentData.h"
 #include "game/core/VariableMgr.h"
@@ -41,6 +42,14 @@ KW_REGISTER_COMPONENT(SenseiAI, "SenseiAI") {
   t.Operation("WarpStartPos", &SenseiAI::WarpStartPos);
   t.Operation("WarpHomePos", &SenseiAI::WarpHomePos);
   t.Operation("WarpSavePos", &SenseiAI::WarpSavePos);
+  t.Operation("SetAINormal", &SenseiAI::SetAINormal);
+  t.Operation("State_GoStaffRoom", &SenseiAI::State_GoStaffRoom);
+  t.Operation("State_GoClassRoom", &SenseiAI::State_GoClassRoom);
+  t.Operation("State_GoEat", &SenseiAI::State_GoEat);
+  t.Operation("State_GoHome", &SenseiAI::State_GoHome);
+  t.Operation("State_Talk", &SenseiAI::State_Talk);
+  t.Operation("State_ToOhayou", &SenseiAI::State_ToOhayou);
+  t.Operation("State_ByeBye", &SenseiAI::State_ByeBye);
 }
 
 namespace {
@@ -125,4 +134,134 @@ void SenseiAI::OnDestroy() {
   if (!killed && m_Index >= 0 && m_Index < VariableMgr::kStudentSlots) {
     VariableMgr::StudentCreateFlag[static_cast<std::size_t>(m_Index)] = false;
   }
+}
+
+// ---- The timetable -------------------------------------------------------------------------
+
+bool SenseiAI::IsAct() const {
+  switch (state) {
+    case StateTypeSensei::Talk:
+    case StateTypeSensei::Hello:
+    case StateTypeSensei::ByeBye:
+    case StateTypeSensei::Fight:
+    case StateTypeSensei::Phone:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SenseiAI::Walk(StateTypeSensei next, eng::SceneObject* target, bool sit, bool pos) {
+  if (AIEngine* e = aiEngine.Get()) {
+    e->targetObj = target;
+    e->Speed = 4;  // teachers always hurry
+    e->bSit = sit;
+    e->bPos = pos;
+    e->SetNode(AIEngine::Node::GotoMove);
+  }
+  TaskCount = 0;
+  state = next;
+}
+
+bool SenseiAI::State_GoStaffRoom() {
+  if (Refuses(StateTypeSensei::GotoStaffRoom)) return false;
+  const Student::StudentData* r = Record(m_Index);
+  PositionMgr* pos = VariableMgr::posmgr.Get();
+  Walk(StateTypeSensei::GotoStaffRoom, pos && r ? pos->GetSenseiStaffRoomObj(r->StudentNo) : nullptr, true, true);
+  return true;
+}
+
+bool SenseiAI::State_GoClassRoom() {
+  if (Refuses(StateTypeSensei::GotoClassRoom)) return false;
+  const Student::StudentData* r = Record(m_Index);
+  PositionMgr* pos = VariableMgr::posmgr.Get();
+  Walk(StateTypeSensei::GotoClassRoom, pos && r ? pos->GetSenseiObj(r->StudentNo) : nullptr, false, true);
+  return true;
+}
+
+bool SenseiAI::State_GoEat() {
+  if (Refuses(StateTypeSensei::Eat)) return false;
+  const Student::StudentData* r = Record(m_Index);
+  PositionMgr* pos = VariableMgr::posmgr.Get();
+  Walk(StateTypeSensei::Eat, pos && r ? pos->GetSenseiEatObj(r->StudentNo) : nullptr, true, true);
+  return true;
+}
+
+bool SenseiAI::State_GoHome() {
+  if (Refuses(StateTypeSensei::GoHome)) return false;
+  Walk(StateTypeSensei::GoHome, HomeObj.Get(), false, false);
+  return true;
+}
+
+bool SenseiAI::Answer(StateTypeSensei next, const char* trigger, float back) {
+  if (Refuses(next)) return false;
+  if (AIEngine* e = aiEngine.Get()) e->SetNode(AIEngine::Node::Reaction);
+  if (trigger) {
+    if (eng::Animator* a = anim.Get()) a->SetTrigger(trigger);
+  }
+  TaskCount = 0;
+  state = next;
+  if (back > 0) Invoke("SetAINormal", back);
+  return true;
+}
+
+bool SenseiAI::State_Talk() { return Answer(StateTypeSensei::Talk, nullptr, 0); }
+bool SenseiAI::State_ToOhayou() { return Answer(StateTypeSensei::Hello, "ohayou", 4); }
+bool SenseiAI::State_ByeBye() { return Answer(StateTypeSensei::ByeBye, "byebye", 4); }
+
+void SenseiAI::SetAINormal() {
+  if (state == StateTypeSensei::Normal) return;
+  LockPlayerFlag = false;
+  if (eng::Animator* a = anim.Get()) a->SetBool("sit", false);
+  state = StateTypeSensei::Normal;
+  TaskCount = 0;
+}
+
+void SenseiAI::Schedule() {
+  using G = GameMgr::State;
+  switch (GameMgr::state) {
+    case G::Morning:
+    case G::Club:
+      State_GoStaffRoom();
+      break;
+    case G::Attendance:
+    case G::Lesson1:
+    case G::Lesson2:
+    case G::Lesson3:
+    case G::Lesson4:
+    case G::Lesson5:
+      State_GoClassRoom();
+      break;
+    case G::Lunch:
+      State_GoEat();
+      break;
+    case G::ReturnHome:
+      State_GoHome();
+      break;
+    case G::Break1:
+    case G::Break2:
+    case G::Break4:
+    case G::HomeRoom:
+    case G::Defalut:
+      break;  // the teacher stays where it is
+  }
+}
+
+void SenseiAI::OnFrame() {
+  if (DeadFlag) return;
+  ai.Cal(GetTransform());
+  AIEngine* e = aiEngine.Get();
+  // hook: the walk to a body (ShitaiMove) and its phone call arrive with the police response.
+  if (state == StateTypeSensei::GoHome && e && e->GetNode() == AIEngine::Node::Goal && e->GoalTrigger()) {
+    // At the entrance: the teacher leaves the school for the day.
+    if (KestrelSaveData* d = SaveManager::m_data.get();
+        d && m_Index >= 0 && m_Index < static_cast<int>(d->bStudentHomeFlag.size())) {
+      d->bStudentHomeFlag[static_cast<std::size_t>(m_Index)] = true;
+    }
+    GetObject().GetWorld().Destroy(&GetObject());
+    return;
+  }
+  // hook: the threat check (a bloody or armed player seen within 32 starts a fight), the fight's
+  // end by distance or the player's death, and the sight of bodies within 48 come here.
+  Schedule();
 }

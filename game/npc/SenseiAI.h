@@ -1,5 +1,6 @@
-// A teacher NPC. So far its data, its creation by the roster, its placements and its death into
-// a body; the timetable, fights and phone calls arrive later.
+// A teacher NPC: its data, its creation by the roster, its placements, the timetable it keeps
+// (staff room, classroom, lunch, home), its answers to the player and its death into a body. The
+// fights and the phone calls about bodies arrive with the police.
 #pragma once
 
 #include "engine/core/Reflect.h"
@@ -51,8 +52,29 @@ class SenseiAI : public eng::Component {
   /// Turns the teacher into a body; false when already dead.
   bool OnDead(const eng::Vec3& velocity);
   void OnDestroy() override;
+  void OnFrame() override;
   int GetIndex() const { return m_Index; }
+  eng::SceneObject* GetTransHead() const { return TransHead.Get(); }
+  bool IsLook() const { return LockPlayerFlag; }
+  /// Busy with the player: the timetable leaves such a teacher alone.
+  bool IsAct() const;
+
+  // Timetable transitions; each returns true when it switched.
+  bool State_GoStaffRoom();
+  bool State_GoClassRoom();
+  bool State_GoEat();
+  bool State_GoHome();
+  // Answers to the player.
+  bool State_Talk();
+  bool State_ToOhayou();
+  bool State_ByeBye();
+  /// Back to Normal (nothing in Normal); the next timetable step sends the teacher on.
+  void SetAINormal();
 
  private:
   void Teleport(const eng::Vec3& position, const eng::Quat& rotation);
+  bool Refuses(StateTypeSensei target) const { return IsAct() || state == target; }
+  void Walk(StateTypeSensei next, eng::SceneObject* target, bool sit, bool pos);
+  bool Answer(StateTypeSensei next, const char* trigger, float back);
+  void Schedule();
 };

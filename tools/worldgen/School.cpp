@@ -20,10 +20,13 @@
 namespace worldgen {
 namespace {
 
-constexpr int kMapLayer = 13;     // world geometry that sight stops at and agents walk on
-constexpr float kStorey = 4.0f;   // floor-to-floor height of the main building
+constexpr int kMapLayer = 13;    // world geometry that sight stops at and agents walk on
+constexpr float kStorey = 4.0f;  // floor-to-floor height of the main building
 constexpr float kWall = 0.2f;
 constexpr float kWallHeight = 3.6f;
+// Room doors are wide enough for a student to pass one coming the other way: the walkable gap
+// is the door less a shoulder's width at each post.
+constexpr float kDoor = 2.4f;
 
 struct Box {
   std::string name;
@@ -65,9 +68,9 @@ struct Group {
 /// Walls of a rectangular room with a door gap in one wall, and a second one in the same wall
 /// at `door2At` when it is not negative-infinite: classrooms have a front and a back door, so
 /// students going in and those coming out do not block one doorway.
-void Room(Json& parent, const std::string& name, float x0, float z0, float x1, float z1, float floorY,
-          char doorSide, float doorAt, const char* color, float door2At = -1e9f) {
-  const float h = kWallHeight, y = floorY + h / 2, door = 1.8f;
+void Room(Json& parent, const std::string& name, float x0, float z0, float x1, float z1, float floorY, char doorSide,
+          float doorAt, const char* color, float door2At = -1e9f) {
+  const float h = kWallHeight, y = floorY + h / 2, door = kDoor;
   auto wallX = [&](const std::string& n, float z, float xa, float xb) {  // runs along X
     if (xb - xa > 0.05f) AddChild(parent, Solid({n, {(xa + xb) / 2, y, z}, {xb - xa, h, kWall}, color}));
   };
@@ -109,8 +112,7 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     bool north = c < 3;
     float x0 = -112 + col * 16.0f, x1 = x0 + 16;
     float z0 = north ? 14.0f : -6.0f, z1 = north ? 30.0f : 10.0f;
-    Room(building, "Class" + std::to_string(c + 1), x0, z0, x1, z1, 0, north ? 'S' : 'N', x1 - 2, "#e8e0cf",
-         x0 + 2);
+    Room(building, "Class" + std::to_string(c + 1), x0, z0, x1, z1, 0, north ? 'S' : 'N', x1 - 2, "#e8e0cf", x0 + 2);
     // A wooden floor over the ground, to look at only (the ground below carries the walking).
     Json floor = Object("Class" + std::to_string(c + 1) + " floor", {(x0 + x1) / 2, 0.01f, (z0 + z1) / 2});
     floor["scale"] = Vec({x1 - x0, 0.02f, z1 - z0});
@@ -134,13 +136,15 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   AddChild(building, Object("Speaker", {-64, 7, 12}));  // where the chime sounds from
   {
     Json ramp = Solid({"StairRamp", {-57, kStorey / 2 - 0.1f, 12}, {14.6f, 0.3f, 3.6f}, "#a49e94"});
-    ramp["rotation"] = Json::array({0, 0, -15.3f});  // rises to the west, 4 m over 14 m
+    // Rises to the west, 4 m over 14 m: its top edge meets the upper floor's edge at x -64. A
+    // landing laid over that end would leave a ledge higher than a step, cutting the floors apart.
+    ramp["rotation"] = Json::array({0, 0, -15.3f});
     AddChild(building, ramp);
-    AddChild(building, Solid({"Landing", {-63, kStorey - 0.15f, 12}, {2, 0.3f, 3.6f}, "#a49e94"}));
   }
   AddChild(map, building);
   Json gym = Object("Gym");
-  Room(gym, "Gym", -40, 45, 0, 75, 0, 'S', -20, "#d9cbb0");
+  // Two doors on the south side: the west one is the short way to the main building.
+  Room(gym, "Gym", -40, 45, 0, 75, 0, 'S', -20, "#d9cbb0", -36);
   AddChild(gym, Solid({"Gym roof", {-20, 8, 60}, {40, 0.3f, 30}, "#8a7f6e"}));
   AddChild(map, gym);
   Json pool = Object("Pool");
@@ -158,8 +162,8 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
 
   // ---- Places ----
   Json places = Object("Places");
-  Group seats("Seats"), eat("Eat"), senseiPos("SenseiPositions"), senseiChairs("SenseiChairs"),
-      senseiEat("SenseiEat"), appear("Appear"), warp("Warp");
+  Group seats("Seats"), eat("Eat"), senseiPos("SenseiPositions"), senseiChairs("SenseiChairs"), senseiEat("SenseiEat"),
+      appear("Appear"), warp("Warp");
   std::vector<Group> morning;
   for (int c = 0; c < kClasses; ++c) morning.emplace_back("Morning" + std::to_string(c + 1));
 
@@ -211,17 +215,50 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
       morning[c].Add("Spot " + std::to_string(m), {cx + (m - 1) * 1.2f, 0, cz}, static_cast<float>(m * 120));
     }
   }
-  // The entrances are the shoe lockers along the ground-floor corridor: students come in there in
-  // the morning and leave there after fetching their bags, so the walk home fits in the evening
-  // and those leaving do not have to push out through the door against those coming in.
-  for (int e = 0; e < 4; ++e) appear.Add("Entrance " + std::to_string(e), {-106.0f + e * 12.0f, 0, 12}, 90);
+  // The entrances are the shoe lockers, one per person (the list is as long as the roster, so each
+  // index gets its own). A student's locker stands in the corridor outside its classroom, between
+  // the two doors: it comes in there in the morning and leaves there after fetching its bag, a few
+  // steps from its seat, so the walk home fits in the evening and those leaving never cross the
+  // corridor against those coming in. The teachers' lockers stand outside, by the foot of the
+  // stair ramp that brings them down from the staff room.
+  Json lockers = Object("ShoeLockers");
+  for (int i = 0; i < kRosterSize; ++i) {
+    if (i < kStudents) {
+      const int c = std::clamp(roster[static_cast<std::size_t>(i)].StudentNo, 0, kStudents - 1) / kPerClass;
+      const int k = i % kPerClass;
+      const bool north = c < 3;
+      const float x0 = -112 + (c % 3) * 16.0f;
+      appear.Add("Entrance " + std::to_string(i), {x0 + 4.25f + k * 0.5f, 0, north ? 13.4f : 10.6f},
+                 north ? 0.0f : 180.0f);
+    } else {
+      const int t = i - kStudents;
+      appear.Add("Entrance " + std::to_string(i), {-62.0f + t * 0.6f, 0, 15.5f}, 0);
+    }
+  }
+  // The cabinets themselves, to look at only: against the corridor walls, clear of the walkway.
+  for (int c = 0; c < kClasses; ++c) {
+    const bool north = c < 3;
+    const float x0 = -112 + (c % 3) * 16.0f;
+    Json o = Object("Lockers " + std::to_string(c + 1), {x0 + 8, 0.6f, north ? 13.78f : 10.22f});
+    o["scale"] = Vec({8.4f, 1.2f, 0.25f});
+    AddComponent(o, Renderer("box", "#9aa3a8", true));
+    AddChild(lockers, o);
+  }
+  {
+    Json o = Object("Lockers staff", {-59.0f, 0.6f, 16.1f});
+    o["scale"] = Vec({7.0f, 1.2f, 0.3f});
+    AddComponent(o, Renderer("box", "#9aa3a8", true));
+    AddChild(lockers, o);
+  }
+  objects.push_back(lockers);
   const struct {
     const char* name;
     V3 p;
     float yaw;
-  } warps[] = {{"Gate", {0, 0, -72}, 0},          {"Yard", {-50, 0, 26}, 180},    {"Corridor", {-66, 0, 12}, 270},
-               {"StaffRoom", {-104, kStorey, 16}, 0}, {"Gym", {-20, 0, 48}, 0}, {"Pool", {25, 0.2f, 48}, 0},
-               {"Field", {0, 0, -40}, 0},         {"Garden", {-4, 0, 4}, 90}};
+  } warps[] = {{"Gate", {0, 0, -72}, 0},        {"Yard", {-50, 0, 26}, 180},
+               {"Corridor", {-66, 0, 12}, 270}, {"StaffRoom", {-104, kStorey, 16}, 0},
+               {"Gym", {-20, 0, 48}, 0},        {"Pool", {25, 0.2f, 48}, 0},
+               {"Field", {0, 0, -40}, 0},       {"Garden", {-4, 0, 4}, 90}};
   for (const auto& w : warps) warp.Add(w.name, w.p, w.yaw);
 
   // Club places, one per member, at the club's home.
@@ -231,12 +268,12 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     float yaw;
     float floorY;
   } clubs[kClubs] = {
-      {"SwimClubPositionList", {12, 0.2f, 50}, 0, 0},     {"SoccerClubPositionList", {-36, 0, -34}, 0, 0},
-      {"VolleyClubPositionList", {-36, 0, 50}, 0, 0},     {"ComputerClubPositionList", {-110, kStorey, -4}, 270, 0},
-      {"BasketClubPositionList", {-18, 0, 62}, 0, 0},     {"TennisClubPositionList", {-22, 0, -24}, 0, 0},
-      {"MusicClubPositionList", {-94, kStorey, 16}, 0, 0}, {"LibraryClubPositionList", {-78, kStorey, 16}, 0, 0},
+      {"SwimClubPositionList", {12, 0.2f, 50}, 0, 0},       {"SoccerClubPositionList", {-36, 0, -34}, 0, 0},
+      {"VolleyClubPositionList", {-36, 0, 50}, 0, 0},       {"ComputerClubPositionList", {-110, kStorey, -4}, 270, 0},
+      {"BasketClubPositionList", {-18, 0, 62}, 0, 0},       {"TennisClubPositionList", {-22, 0, -24}, 0, 0},
+      {"MusicClubPositionList", {-94, kStorey, 16}, 0, 0},  {"LibraryClubPositionList", {-78, kStorey, 16}, 0, 0},
       {"SienceClubPositionList", {-94, kStorey, -4}, 0, 0}, {"KendoClubPositionList", {-36, 0, 70}, 180, 0},
-      {"ArtClubPositionList", {-78, kStorey, -4}, 0, 0},   {"GardenClubPositionList", {-10, 0, 0}, 90, 0}};
+      {"ArtClubPositionList", {-78, kStorey, -4}, 0, 0},    {"GardenClubPositionList", {-10, 0, 0}, 90, 0}};
   std::vector<int> sizes = ClubSizes(roster);
   std::vector<Group> clubGroups;
   for (int k = 0; k < kClubs; ++k) {
@@ -293,8 +330,8 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   const struct {
     const char* object;
     const char* component;
-  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},   {"ObjectMgr", "ObjectMgr"},
-                  {"EffectMgr", "EffectMgr"},     {"SoundMgr", "SoundMgr"},   {"PoliceMgr", "PoliceMgr"},
+  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},       {"ObjectMgr", "ObjectMgr"},
+                  {"EffectMgr", "EffectMgr"},     {"SoundMgr", "SoundMgr"},       {"PoliceMgr", "PoliceMgr"},
                   {"Canvas_UI", "NoticeUI"},      {"CanvasScript", "EditCanvas"}, {"StudentMgr", "StudentMgr"}};
   for (const auto& m : managers) {
     Json o = Object(m.object);
