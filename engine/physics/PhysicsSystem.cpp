@@ -24,6 +24,8 @@ namespace {
 constexpr float kContactSlop = 0.01f;
 /// Queries longer than this are cut: Bullet's rays lose precision far beyond any map.
 constexpr float kMaxQueryDistance = 100000.0f;
+/// Steps of motion by which a moving object's broadphase box reaches ahead.
+constexpr float kBoxLookahead = 3;
 
 BodyProxy* OwnerBody(const Proxy* p) {
   if (!p) return nullptr;
@@ -100,12 +102,16 @@ struct Impl {
   long shapeBuilds = 0;
   bool inEvents = false;
   bool stepping = false;  ///< syncing right before a step
+  int stillLeaves = 0;    ///< objects in the broadphase's still tree at its last rebuild
 
   Impl() {
     matrix.fill(AllLayers);
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving box is stretched ahead along its last step, so a walker re-enters the tree (and
+    // searches it for new pairs) every few steps rather than at nearly every one.
+    broadphase->setVelocityPrediction(kBoxLookahead);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dyn = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     dyn->setGravity(btVector3(0, -9.81f, 0));
@@ -805,6 +811,14 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
   }
   I.dyn->stepSimulation(dt, 0);
   ++I.steps;
+  // Scenery reaches the broadphase's still tree a couple of steps after it stops moving, one
+  // object at a time, which leaves a lopsided tree; rebuilding it once it has changed keeps rays
+  // and moving bodies quick to find what they pass.
+  btDbvt& still = I.broadphase->m_sets[1];
+  if (still.m_leaves != I.stillLeaves) {
+    still.optimizeTopDown();
+    I.stillLeaves = still.m_leaves;
+  }
   I.WriteBack();
   I.CheckJoints();
   I.DeliverEvents();
