@@ -18,6 +18,8 @@ namespace {
 constexpr float kSlideRange = 1.0f;
 /// Distances below this count as the same point.
 constexpr float kSamePoint = 1e-3f;
+/// Cosine of the angle (about 0.1 degrees) within which the heading counts as unchanged.
+constexpr float kSameHeading = 0.9999985f;
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -411,6 +413,7 @@ void NavMeshAgent::BeforeCrowdUpdate(nav::CrowdState& crowd) {
     }
     return;
   }
+  if (t.Version() != m_transformVersion) m_faced = false;  // turned by code, perhaps
   if (updatePosition && t.Version() != m_transformVersion) {
     // Code moved the object since the crowd last did (a snap onto a seat): the agent follows.
     m_transformVersion = t.Version();
@@ -504,9 +507,17 @@ void NavMeshAgent::AfterCrowdUpdate(nav::CrowdState& crowd, float dt) {
   }
   if (updateRotation && dt > 0) {
     const Vec3 flat(ag->vel[0], 0, ag->vel[2]);
-    if (glm::length(flat) > 0.05f) {
-      const Quat want = math::LookRotation(glm::normalize(flat));
-      t.SetRotation(math::RotateTowards(t.Rotation(), want, std::max(angularSpeed, 0.0f) * dt));
+    const float speedNow = glm::length(flat);
+    if (speedNow > 0.05f) {
+      const Vec3 dir = flat / speedNow;
+      // Walking straight on, already facing the way: nothing to turn (most frames of most agents).
+      if (!m_faced || glm::dot(dir, m_facedDir) < kSameHeading) {
+        const Quat want = math::LookRotation(dir);
+        const Quat now = math::RotateTowards(t.Rotation(), want, std::max(angularSpeed, 0.0f) * dt);
+        t.SetRotation(now);
+        m_facedDir = dir;
+        m_faced = std::abs(glm::dot(now, want)) >= 1 - 1e-7f;
+      }
     }
   }
   m_transformVersion = t.Version();

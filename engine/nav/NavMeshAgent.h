@@ -110,6 +110,8 @@ class NavMeshAgent : public Component {
   bool m_endInSight = false;             ///< the steering corners reach the path's end
   bool m_coasting = false;               ///< sits out the crowd update under way
   unsigned m_shortcutFrame = 0;          ///< crowd frame of the last look for a shortcut
+  Vec3 m_facedDir{0, 0, 1};              ///< heading the object was last turned towards
+  bool m_faced = false;                  ///< the object has finished turning to m_facedDir
 };
 
 }  // namespace eng
