@@ -22,10 +22,10 @@ inline constexpr int kMaxPathPolys = 2048;
 /// mesh; agents take turns, so a straighter line is found at most this many frames late.
 inline constexpr unsigned kShortcutInterval = 4;
 /// With a focus set, agents within this many metres of it steer every frame...
-inline constexpr float kFullRateRange = 20;
+inline constexpr float kFullRateRange = 15;
 /// ...those within this range steer at kMidRate, and the rest at kFarRate (turns per second).
 /// Between turns an agent walks on along the velocity it last chose, held on the mesh.
-inline constexpr float kMidRange = 50;
+inline constexpr float kMidRange = 40;
 inline constexpr float kMidRate = 20;
 inline constexpr float kFarRate = 10;
 /// Metres short of its path's end from which an agent steers every frame, so that it stops

@@ -114,7 +114,6 @@ struct Walker {
   btVector3 delta;
   btVector3 inverse;
   btCollisionWorld::RayResultCallback& callback;
-  btTransform fromTrans, toTrans;
   __m128 m_org, m_inv, m_xyz, m_farW;
 
   Walker(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& cb)
@@ -126,10 +125,6 @@ struct Walker {
     m_inv = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0);
     m_xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
     m_farW = _mm_setr_ps(0, 0, 0, BT_LARGE_FLOAT);
-    fromTrans.setIdentity();
-    fromTrans.setOrigin(from);
-    toTrans.setIdentity();
-    toTrans.setOrigin(to);
   }
 
   /// Where the segment enters the box, if it does before `limit` (a fraction of the segment).
@@ -183,6 +178,7 @@ struct Walker {
         return;
       }
     }
+    const btTransform fromTrans(btMatrix3x3::getIdentity(), from), toTrans(btMatrix3x3::getIdentity(), to);
     btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, xf, callback);
   }
 
@@ -196,36 +192,44 @@ struct Walker {
     if (!root || !Enters(root->volume, callback.m_closestHitFraction, enter)) return;
     // The stack grows by at most one entry per level of the tree.
     if (stack.size() < 64) stack.resize(64);
-    std::size_t top = 0;
-    stack[top++] = {root, enter};
+    Entry* st = stack.data();
+    std::size_t cap = stack.size(), top = 0;
+    st[top++] = {root, enter};
+    btScalar closest = callback.m_closestHitFraction;
     while (top > 0) {
-      const Entry e = stack[--top];
-      const btScalar closest = callback.m_closestHitFraction;
+      const Entry e = st[--top];
       if (closest <= 0) return;
       if (e.at > closest) continue;  // a nearer hit turned up meanwhile
       const btDbvtNode* node = e.node;
       if (node->isleaf()) {
         auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
-        if (callback.needsCollision(proxy)) Test(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (callback.needsCollision(proxy)) {
+          Test(static_cast<btCollisionObject*>(proxy->m_clientObject));
+          closest = callback.m_closestHitFraction;
+        }
         continue;
       }
       btScalar e0 = 0, e1 = 0;
       const bool in0 = Enters(node->childs[0]->volume, closest, e0);
       const bool in1 = Enters(node->childs[1]->volume, closest, e1);
-      if (top + 2 > stack.size()) stack.resize(stack.size() * 2);
+      if (top + 2 > cap) {
+        stack.resize(cap * 2);
+        st = stack.data();
+        cap = stack.size();
+      }
       // The nearer child goes on top, so it is searched first.
       if (in0 && in1) {
         if (e0 < e1) {
-          stack[top++] = {node->childs[1], e1};
-          stack[top++] = {node->childs[0], e0};
+          st[top++] = {node->childs[1], e1};
+          st[top++] = {node->childs[0], e0};
         } else {
-          stack[top++] = {node->childs[0], e0};
-          stack[top++] = {node->childs[1], e1};
+          st[top++] = {node->childs[0], e0};
+          st[top++] = {node->childs[1], e1};
         }
       } else if (in0) {
-        stack[top++] = {node->childs[0], e0};
+        st[top++] = {node->childs[0], e0};
       } else if (in1) {
-        stack[top++] = {node->childs[1], e1};
+        st[top++] = {node->childs[1], e1};
       }
     }
   }

@@ -150,16 +150,27 @@ TEST_F(NavSteeringTurnsTest, agents_near_the_focus_or_without_one_steer_every_fr
   RunUntil(1, [] { return false; });
   EXPECT_EQ(coasted, 0) << "no focus: every agent steers every frame";
 
-  // The focus follows the near agent, as a camera following the player; the other is 18 m off.
-  const float nearLimit = 15;
-  ASSERT_GT(Flat(near.GetTransform().Position(), far.GetTransform().Position()), nearLimit);
-  nav->SetFocus(near.GetTransform().Position());
+  // A focus between the two, as a camera between them: both are within 15 m and steer every frame.
+  ASSERT_GT(Flat(near.GetTransform().Position(), far.GetTransform().Position()), 16);
+  auto middle = [&] { return (near.GetTransform().Position() + far.GetTransform().Position()) * 0.5f; };
   coasted = 0;
   RunUntil(0.5f, [&] {
-    nav->SetFocus(near.GetTransform().Position());
+    nav->SetFocus(middle());
     return false;
   });
-  EXPECT_EQ(coasted, 0) << "within 20 m of the focus both steer every frame";
+  EXPECT_EQ(coasted, 0) << "within 15 m of the focus both steer every frame";
+  // The focus following one of them, 18 m from the other: only the other waits for its turns.
+  coasted = 0;
+  long framesBefore = frames;
+  int most = 0;
+  RunUntil(0.5f, [&] {
+    nav->SetFocus(near.GetTransform().Position());
+    most = std::max(most, nav->CoastingAgents());
+    return false;
+  });
+  EXPECT_EQ(most, 1);
+  // Twenty turns a second at sixty frames: it sits out two frames in three.
+  EXPECT_NEAR(static_cast<double>(coasted) / static_cast<double>(frames - framesBefore), 2.0 / 3, 0.1);
   nav->SetFocus(kFarFocus);
   RunUntil(0.5f, [] { return false; });
   EXPECT_GT(coasted, 0);
