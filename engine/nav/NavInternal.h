@@ -28,9 +28,10 @@ inline constexpr float kFullRateRange = 15;
 inline constexpr float kMidRange = 40;
 inline constexpr float kMidRate = 20;
 inline constexpr float kFarRate = 10;
-/// Metres short of its path's end from which an agent steers every frame, so that it stops
-/// where it should whatever its distance from the focus.
-inline constexpr float kArrivalRange = 3;
+/// Metres short of its path's end, beyond its braking distance and the way it covers between two
+/// of its slowest turns, from which an agent steers every frame, so that it stops where it should
+/// whatever its distance from the focus.
+inline constexpr float kArrivalMargin = 0.5f;
 
 struct NavMeshDel {
   void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }

@@ -455,7 +455,10 @@ void NavMeshAgent::BeforeCrowdUpdate(nav::CrowdState& crowd) {
                       (ts == DT_CROWDAGENT_TARGET_VALID || ts == DT_CROWDAGENT_TARGET_NONE) && !m_pending;
   // Arriving: near the end and not yet standing at it.
   const float left = m_remainingHint - std::max(stoppingDistance, 0.0f);
-  const bool arriving = m_hasDestination && m_endInSight && left < nav::kArrivalRange &&
+  const float top = ag->params.maxSpeed;
+  const float arrivalRange =
+      top * top / (2 * std::max(ag->params.maxAcceleration, 0.01f)) + top / nav::kFarRate + nav::kArrivalMargin;
+  const bool arriving = m_hasDestination && m_endInSight && left < arrivalRange &&
                         (left > 0.05f || dtVlenSqr(ag->vel) > 0.05f * 0.05f);
   m_coasting = every > 1 && turn % every != 0 && steady && !changed && !arriving;
   if (!m_coasting && shortcutTurn) m_shortcutFrame = crowd.frame;
