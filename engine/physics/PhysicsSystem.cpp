@@ -102,7 +102,6 @@ struct Impl {
   long shapeBuilds = 0;
   bool inEvents = false;
   bool stepping = false;  ///< syncing right before a step
-  int stillLeaves = 0;    ///< objects in the broadphase's still tree at its last rebuild
 
   Impl() {
     matrix.fill(AllLayers);
@@ -811,14 +810,6 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
   }
   I.dyn->stepSimulation(dt, 0);
   ++I.steps;
-  // Scenery reaches the broadphase's still tree a couple of steps after it stops moving, one
-  // object at a time, which leaves a lopsided tree; rebuilding it once it has changed keeps rays
-  // and moving bodies quick to find what they pass.
-  btDbvt& still = I.broadphase->m_sets[1];
-  if (still.m_leaves != I.stillLeaves) {
-    still.optimizeTopDown();
-    I.stillLeaves = still.m_leaves;
-  }
   I.WriteBack();
   I.CheckJoints();
   I.DeliverEvents();
