@@ -182,7 +182,10 @@ struct School {
   /// added to `spent` (seconds) when given.
   int Frame(bool rays, double* spent = nullptr) {
     const double t0 = ThreadSeconds();
+    // The player walks with the first student; the camera that follows sets the crowd's focus.
+    nav->SetFocus(agents[0]->GetTransform().Position());
     nav->OnFrame(1.0f / 60);
+    coasting += nav->CoastingAgents();
     const double t1 = ThreadSeconds();
     physics->OnPhysicsStep(0.02f);
     const double t2 = ThreadSeconds();
@@ -211,6 +214,7 @@ struct School {
   eng::NavSystem* nav = nullptr;
   eng::PhysicsSystem* physics = nullptr;
   std::vector<eng::NavMeshAgent*> agents;
+  long coasting = 0;  ///< agent-frames spent walking on between steering turns
 };
 
 void BM_SchoolFrameCrowdPhysicsRays(benchmark::State& state) {
@@ -218,6 +222,7 @@ void BM_SchoolFrameCrowdPhysicsRays(benchmark::State& state) {
   long frame = 0;
   int hits = 0;
   double spent[3] = {0, 0, 0};
+  school.coasting = 0;
   for (auto _ : state) {
     hits += school.Frame(true, spent);
     if (++frame % 60 == 0) {
@@ -236,6 +241,10 @@ void BM_SchoolFrameCrowdPhysicsRays(benchmark::State& state) {
   state.counters["crowd_us"] = spent[0] * perFrame;
   state.counters["step_us"] = spent[1] * perFrame;
   state.counters["rays_us"] = spent[2] * perFrame;
+  // Share of the students that steered in a frame (the rest walked on between turns).
+  state.counters["steering"] =
+      1 - static_cast<double>(school.coasting) /
+              (static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())) * state.range(0));
 }
 BENCHMARK(BM_SchoolFrameCrowdPhysicsRays)->Arg(150)->Unit(benchmark::kMicrosecond);
 

@@ -21,6 +21,17 @@ inline constexpr int kMaxPathPolys = 2048;
 /// Frames between an agent's checks for a shortcut along its path. The check is a ray across the
 /// mesh; agents take turns, so a straighter line is found at most this many frames late.
 inline constexpr unsigned kShortcutInterval = 4;
+/// With a focus set, agents within this many metres of it steer every frame...
+inline constexpr float kFullRateRange = 15;
+/// ...those within this range steer at kMidRate, and the rest at kFarRate (turns per second).
+/// Between turns an agent walks on along the velocity it last chose, held on the mesh.
+inline constexpr float kMidRange = 40;
+inline constexpr float kMidRate = 20;
+inline constexpr float kFarRate = 10;
+/// Metres short of its path's end, beyond its braking distance and the way it covers between two
+/// of its slowest turns, from which an agent steers every frame, so that it stops where it should
+/// whatever its distance from the focus.
+inline constexpr float kArrivalMargin = 0.5f;
 
 struct NavMeshDel {
   void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
@@ -52,8 +63,11 @@ struct CrowdState {
   std::unique_ptr<dtCrowd, CrowdDel> crowd;
   MeshState* mesh = nullptr;
   int capacity = 0;
-  int count = 0;               ///< agents in the crowd
-  unsigned frame = 0;          ///< crowd updates so far, to spread occasional per-agent work over frames
+  int count = 0;          ///< agents in the crowd
+  unsigned frame = 0;     ///< crowd updates so far, to spread occasional per-agent work over frames
+  bool hasFocus = false;  ///< agents far from the focus steer in turns
+  Vec3 focus{0};
+  float dt = 0;                ///< of the update under way
   std::function<void()> grow;  ///< makes room for more agents, re-placing every agent
 };
 

@@ -18,6 +18,8 @@ namespace {
 constexpr float kSlideRange = 1.0f;
 /// Distances below this count as the same point.
 constexpr float kSamePoint = 1e-3f;
+/// Cosine of the angle (about 0.1 degrees) within which the heading counts as unchanged.
+constexpr float kSameHeading = 0.9999985f;
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -133,6 +135,7 @@ void NavMeshAgent::LeaveCrowd(nav::CrowdState& crowd) {
   m_pending = false;
   m_pathKnown = false;
   m_endInSight = false;
+  m_coasting = false;
 }
 
 bool NavMeshAgent::PlaceAt(nav::CrowdState& crowd, const Vec3& position, bool logFailure) {
@@ -174,7 +177,7 @@ bool NavMeshAgent::PlaceAt(nav::CrowdState& crowd, const Vec3& position, bool lo
   return true;
 }
 
-dtCrowdAgentParams NavMeshAgent::MakeParams(float maxSpeed, bool lookForShortcut) {
+dtCrowdAgentParams NavMeshAgent::MakeParams(float maxSpeed, bool lookForShortcut, bool alone) {
   // Out-of-range settings are clamped, and reported once each time they change.
   std::string report;
   auto sane = [&](const char* name, float v, float lo, float fallback) {
@@ -200,7 +203,10 @@ dtCrowdAgentParams NavMeshAgent::MakeParams(float maxSpeed, bool lookForShortcut
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
   if (lookForShortcut) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
   const int level = static_cast<int>(obstacleAvoidance);
-  if (level > 0) {
+  // With no other agent in range the sampling has nothing to steer around: the walls are the
+  // mesh's edges, which the path already keeps to. The crowd counts neighbours each update, so
+  // an agent coming into range is avoided from the next one on.
+  if (level > 0 && !alone) {
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = static_cast<unsigned char>(std::min(level, 4) - 1);
   }
@@ -208,14 +214,51 @@ dtCrowdAgentParams NavMeshAgent::MakeParams(float maxSpeed, bool lookForShortcut
   return p;
 }
 
-void NavMeshAgent::PushParams(nav::CrowdState& crowd, float maxSpeed) {
-  const bool shortcutTurn = (crowd.frame + static_cast<unsigned>(m_crowdIndex)) % nav::kShortcutInterval == 0;
-  const dtCrowdAgentParams p = MakeParams(maxSpeed, shortcutTurn);
+bool NavMeshAgent::PushParams(nav::CrowdState& crowd, float maxSpeed, bool lookForShortcut, bool alone) {
+  const dtCrowdAgentParams p = MakeParams(maxSpeed, lookForShortcut, alone);
   const dtCrowdAgentParams& cur = crowd.crowd->getAgent(m_crowdIndex)->params;
-  if (cur.radius != p.radius || cur.height != p.height || cur.maxAcceleration != p.maxAcceleration ||
-      cur.maxSpeed != p.maxSpeed || cur.updateFlags != p.updateFlags ||
-      cur.obstacleAvoidanceType != p.obstacleAvoidanceType) {
-    crowd.crowd->updateAgentParameters(m_crowdIndex, &p);
+  // Taking turns at looking for a shortcut is routine, not a change of how the agent walks.
+  const unsigned char routine = DT_CROWD_OPTIMIZE_VIS;
+  const bool changed = cur.radius != p.radius || cur.height != p.height || cur.maxAcceleration != p.maxAcceleration ||
+                       cur.maxSpeed != p.maxSpeed || (cur.updateFlags | routine) != (p.updateFlags | routine) ||
+                       cur.obstacleAvoidanceType != p.obstacleAvoidanceType;
+  if (changed || cur.updateFlags != p.updateFlags) crowd.crowd->updateAgentParameters(m_crowdIndex, &p);
+  return changed;
+}
+
+unsigned NavMeshAgent::SteerEvery(const nav::CrowdState& crowd) const {
+  if (!crowd.hasFocus || crowd.dt <= 0) return 1;
+  const Vec3 d = m_position - crowd.focus;
+  const float dist2 = d.x * d.x + d.z * d.z;
+  if (dist2 <= nav::kFullRateRange * nav::kFullRateRange) return 1;
+  const float rate = dist2 <= nav::kMidRange * nav::kMidRange ? nav::kMidRate : nav::kFarRate;
+  // Whole frames, so that the turns of many agents spread evenly over the frames.
+  return std::max(1u, static_cast<unsigned>(std::lround(1 / (rate * crowd.dt))));
+}
+
+void NavMeshAgent::Coast(nav::CrowdState& crowd, float dt) {
+  dtCrowdAgent* ag = crowd.crowd->getEditableAgent(m_crowdIndex);
+  ag->state = DT_CROWDAGENT_STATE_WALKING;
+  // As the crowd integrates: towards the velocity chosen at the last turn, within the
+  // acceleration, so that speeding up and braking take as long as when steering every frame.
+  float dv[3];
+  dtVsub(dv, ag->nvel, ag->vel);
+  const float ds = dtVlen(dv);
+  const float maxDelta = ag->params.maxAcceleration * dt;
+  if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+  dtVadd(ag->vel, ag->vel, dv);
+  if (dtVlen(ag->vel) <= 0.0001f) {
+    dtVset(ag->vel, 0, 0, 0);
+    return;
+  }
+  float next[3];
+  dtVmad(next, ag->npos, ag->vel, dt);
+  const dtQueryFilter* filter = crowd.crowd->getFilter(ag->params.queryFilterType);
+  ag->corridor.movePosition(next, crowd.mesh->query.get(), filter);
+  dtVcopy(ag->npos, ag->corridor.getPos());
+  if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+    ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+    ag->partial = false;
   }
 }
 
@@ -370,6 +413,7 @@ void NavMeshAgent::BeforeCrowdUpdate(nav::CrowdState& crowd) {
     }
     return;
   }
+  if (t.Version() != m_transformVersion) m_faced = false;  // turned by code, perhaps
   if (updatePosition && t.Version() != m_transformVersion) {
     // Code moved the object since the crowd last did (a snap onto a seat): the agent follows.
     m_transformVersion = t.Version();
@@ -394,11 +438,41 @@ void NavMeshAgent::BeforeCrowdUpdate(nav::CrowdState& crowd) {
       maxSpeed = std::min(maxSpeed, std::sqrt(2 * std::max(acceleration, 0.01f) * std::max(left, 0.0f)));
     }
   }
-  PushParams(crowd, maxSpeed);
+
+  const unsigned every = SteerEvery(crowd);
+  const unsigned turn = crowd.frame + static_cast<unsigned>(m_crowdIndex);
+  dtCrowdAgent* ag = crowd.crowd->getEditableAgent(m_crowdIndex);
+  const bool alone = ag->nneis == 0;
+  // Agents steering in turns look for a shortcut at the first of their turns that comes after
+  // as many frames as the others wait.
+  const bool shortcutTurn = every > 1 ? turn % every == 0 && crowd.frame - m_shortcutFrame >= nav::kShortcutInterval
+                                      : turn % nav::kShortcutInterval == 0;
+  const bool changed = PushParams(crowd, maxSpeed, shortcutTurn, alone);
+  // Sitting out is for steady walking or standing: a request being planned, changed settings or
+  // an end close ahead get the crowd's full care this frame.
+  const unsigned char ts = ag->targetState;
+  const bool steady = ag->state == DT_CROWDAGENT_STATE_WALKING &&
+                      (ts == DT_CROWDAGENT_TARGET_VALID || ts == DT_CROWDAGENT_TARGET_NONE) && !m_pending;
+  // Arriving: near the end and not yet standing at it.
+  const float left = m_remainingHint - std::max(stoppingDistance, 0.0f);
+  const float top = ag->params.maxSpeed;
+  const float arrivalRange =
+      top * top / (2 * std::max(ag->params.maxAcceleration, 0.01f)) + top / nav::kFarRate + nav::kArrivalMargin;
+  const bool arriving = m_hasDestination && m_endInSight && left < arrivalRange &&
+                        (left > 0.05f || dtVlenSqr(ag->vel) > 0.05f * 0.05f);
+  m_coasting = every > 1 && turn % every != 0 && steady && !changed && !arriving;
+  if (!m_coasting && shortcutTurn) m_shortcutFrame = crowd.frame;
+  // The crowd skips an agent that is not walking in every step but still sees it as a neighbour
+  // to steer around; it walks again right after the update.
+  if (m_coasting) ag->state = DT_CROWDAGENT_STATE_INVALID;
 }
 
 void NavMeshAgent::AfterCrowdUpdate(nav::CrowdState& crowd, float dt) {
   if (m_crowdIndex < 0) return;
+  if (m_coasting) {
+    m_coasting = false;
+    Coast(crowd, dt);
+  }
   const dtCrowdAgent* ag = crowd.crowd->getAgent(m_crowdIndex);
   switch (ag->targetState) {
     case DT_CROWDAGENT_TARGET_VALID:
@@ -436,9 +510,17 @@ void NavMeshAgent::AfterCrowdUpdate(nav::CrowdState& crowd, float dt) {
   }
   if (updateRotation && dt > 0) {
     const Vec3 flat(ag->vel[0], 0, ag->vel[2]);
-    if (glm::length(flat) > 0.05f) {
-      const Quat want = math::LookRotation(glm::normalize(flat));
-      t.SetRotation(math::RotateTowards(t.Rotation(), want, std::max(angularSpeed, 0.0f) * dt));
+    const float speedNow = glm::length(flat);
+    if (speedNow > 0.05f) {
+      const Vec3 dir = flat / speedNow;
+      // Walking straight on, already facing the way: nothing to turn (most frames of most agents).
+      if (!m_faced || glm::dot(dir, m_facedDir) < kSameHeading) {
+        const Quat want = math::LookRotation(dir);
+        const Quat now = math::RotateTowards(t.Rotation(), want, std::max(angularSpeed, 0.0f) * dt);
+        t.SetRotation(now);
+        m_facedDir = dir;
+        m_faced = std::abs(glm::dot(now, want)) >= 1 - 1e-7f;
+      }
     }
   }
   m_transformVersion = t.Version();

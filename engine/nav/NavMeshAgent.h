@@ -80,8 +80,13 @@ class NavMeshAgent : public Component {
   void LeaveCrowd(nav::CrowdState& crowd);
   void BeforeCrowdUpdate(nav::CrowdState& crowd);
   void AfterCrowdUpdate(nav::CrowdState& crowd, float dt);
-  dtCrowdAgentParams MakeParams(float maxSpeed, bool lookForShortcut = true);
-  void PushParams(nav::CrowdState& crowd, float maxSpeed);
+  dtCrowdAgentParams MakeParams(float maxSpeed, bool lookForShortcut = true, bool alone = false);
+  /// True when the crowd had to be told of changed settings.
+  bool PushParams(nav::CrowdState& crowd, float maxSpeed, bool lookForShortcut, bool alone);
+  /// Frames between this agent's steering turns: 1 near the focus or without one.
+  unsigned SteerEvery(const nav::CrowdState& crowd) const;
+  /// A frame between steering turns: on along the last chosen velocity, held on the mesh.
+  void Coast(nav::CrowdState& crowd, float dt);
   bool PlaceAt(nav::CrowdState& crowd, const Vec3& position, bool logFailure);
   bool RequestTarget(nav::CrowdState& crowd);
   void SyncTransform(bool force);
@@ -103,6 +108,10 @@ class NavMeshAgent : public Component {
   unsigned long m_transformVersion = 0;  ///< transform version after our last write
   float m_remainingHint = 0;             ///< distance along the steering corners, or more
   bool m_endInSight = false;             ///< the steering corners reach the path's end
+  bool m_coasting = false;               ///< sits out the crowd update under way
+  unsigned m_shortcutFrame = 0;          ///< crowd frame of the last look for a shortcut
+  Vec3 m_facedDir{0, 0, 1};              ///< heading the object was last turned towards
+  bool m_faced = false;                  ///< the object has finished turning to m_facedDir
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 #include "engine/nav/NavSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/data/Files.h"
@@ -198,13 +199,31 @@ void NavSystem::RemoveAgent(NavMeshAgent& agent) {
   m_agents.erase(it);
 }
 
+void NavSystem::SetFocus(const Vec3& point) {
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+    Log::Error("navigation: the focus must be a point");
+    return;
+  }
+  m_crowd->hasFocus = true;
+  m_crowd->focus = point;
+}
+
+void NavSystem::ClearFocus() { m_crowd->hasFocus = false; }
+
+bool NavSystem::HasFocus() const { return m_crowd->hasFocus; }
+
 void NavSystem::OnFrame(float dt) {
   if (m_dirty && !m_building) Build();
   if (!m_crowd->crowd || dt <= 0) return;
   ++m_crowd->frame;
+  m_crowd->dt = dt;
   for (NavMeshAgent* a : m_agents) a->BeforeCrowdUpdate(*m_crowd);
   m_crowd->crowd->update(dt, nullptr);
-  for (NavMeshAgent* a : m_agents) a->AfterCrowdUpdate(*m_crowd, dt);
+  m_coasting = 0;
+  for (NavMeshAgent* a : m_agents) {
+    if (a->m_coasting) ++m_coasting;
+    a->AfterCrowdUpdate(*m_crowd, dt);
+  }
 }
 
 void NavSystem::OnSceneUnload() { m_dirty = true; }

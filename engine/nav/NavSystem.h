@@ -67,6 +67,16 @@ class NavSystem : public System {
   NavMesh* Mesh();
   std::size_t AgentCount() const { return m_agents.size(); }
 
+  /// The point the world is seen from (the camera or the player), which the game sets as it
+  /// moves. Agents near it steer every frame; farther ones steer a few times a second and walk
+  /// on along their last steering in between, still held on the mesh. Without a focus every
+  /// agent steers every frame.
+  void SetFocus(const Vec3& point);
+  void ClearFocus();
+  bool HasFocus() const;
+  /// Agents that walked on without steering in the last frame (for tests and benchmarks).
+  int CoastingAgents() const { return m_coasting; }
+
   void OnFrame(float dt) override;
   void OnSceneUnload() override;
   void OnSceneLoaded() override;
@@ -91,6 +101,7 @@ class NavSystem : public System {
   std::unique_ptr<NavMesh> m_mesh;
   std::unique_ptr<nav::CrowdState> m_crowd;
   std::vector<NavMeshAgent*> m_agents;  ///< enabled agents, in the order they were enabled
+  int m_coasting = 0;
 };
 
 }  // namespace eng

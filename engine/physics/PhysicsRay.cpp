@@ -4,6 +4,8 @@
 // everything beyond the closest hit, and the shapes colliders are made of are hit exactly.
 #include "engine/physics/PhysicsRay.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -111,33 +113,34 @@ struct Walker {
   const btVector3& to;
   btVector3 delta;
   btVector3 inverse;
-  int sign[3] = {0, 0, 0};  ///< 1 where the ray runs towards the negative axis
   btCollisionWorld::RayResultCallback& callback;
-  btTransform fromTrans, toTrans;
+  __m128 m_org, m_inv, m_xyz, m_farW;
 
   Walker(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& cb)
       : from(f), to(t), delta(t - f), callback(cb) {
     for (int i = 0; i < 3; ++i) {
       inverse[i] = delta[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / delta[i];
-      sign[i] = inverse[i] < 0 ? 1 : 0;
     }
-    fromTrans.setIdentity();
-    fromTrans.setOrigin(from);
-    toTrans.setIdentity();
-    toTrans.setOrigin(to);
+    m_org = _mm_setr_ps(from[0], from[1], from[2], 0);
+    m_inv = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0);
+    m_xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    m_farW = _mm_setr_ps(0, 0, 0, BT_LARGE_FLOAT);
   }
 
-  /// Where the segment enters the box, if it does before the closest hit so far.
-  bool Enters(const btDbvtVolume& box, btScalar& enter) const {
-    const btVector3* bounds[2] = {&box.Mins(), &box.Maxs()};
-    btScalar t0 = 0, t1 = callback.m_closestHitFraction;
-    for (int i = 0; i < 3; ++i) {
-      // The near face of each slab is known from the ray's direction alone.
-      const btScalar a = ((*bounds[sign[i]])[i] - from[i]) * inverse[i];
-      const btScalar b = ((*bounds[1 - sign[i]])[i] - from[i]) * inverse[i];
-      t0 = std::max(t0, a);
-      t1 = std::min(t1, b);
-    }
+  /// Where the segment enters the box, if it does before `limit` (a fraction of the segment).
+  /// The three slabs are cut at once; the fourth lane of Bullet's vectors is padding and is
+  /// masked out.
+  bool Enters(const btDbvtVolume& box, btScalar limit, btScalar& enter) const {
+    const __m128 lo = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&box.Mins()[0]), m_org), m_inv);
+    const __m128 hi = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&box.Maxs()[0]), m_org), m_inv);
+    __m128 tn = _mm_and_ps(_mm_min_ps(lo, hi), m_xyz);  // lane 3 becomes 0
+    __m128 tf = _mm_or_ps(_mm_and_ps(_mm_max_ps(lo, hi), m_xyz), m_farW);
+    tn = _mm_max_ps(tn, _mm_shuffle_ps(tn, tn, _MM_SHUFFLE(2, 3, 0, 1)));
+    tn = _mm_max_ps(tn, _mm_shuffle_ps(tn, tn, _MM_SHUFFLE(1, 0, 3, 2)));
+    tf = _mm_min_ps(tf, _mm_shuffle_ps(tf, tf, _MM_SHUFFLE(2, 3, 0, 1)));
+    tf = _mm_min_ps(tf, _mm_shuffle_ps(tf, tf, _MM_SHUFFLE(1, 0, 3, 2)));
+    const btScalar t0 = std::max(btScalar(0), _mm_cvtss_f32(tn));
+    const btScalar t1 = std::min(limit, _mm_cvtss_f32(tf));
     enter = t0;
     return t0 <= t1;
   }
@@ -175,40 +178,58 @@ struct Walker {
         return;
       }
     }
+    const btTransform fromTrans(btMatrix3x3::getIdentity(), from), toTrans(btMatrix3x3::getIdentity(), to);
     btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, xf, callback);
   }
 
-  void Walk(const btDbvtNode* root, std::vector<std::pair<const btDbvtNode*, btScalar>>& stack) {
+  struct Entry {
+    const btDbvtNode* node;
+    btScalar at;  ///< where the segment enters the node's box
+  };
+
+  void Walk(const btDbvtNode* root, std::vector<Entry>& stack) {
     btScalar enter = 0;
-    if (!root || !Enters(root->volume, enter)) return;
-    stack.clear();
-    stack.emplace_back(root, enter);
-    while (!stack.empty()) {
-      auto [node, at] = stack.back();
-      stack.pop_back();
-      if (callback.m_closestHitFraction <= 0) return;
-      if (at > callback.m_closestHitFraction) continue;  // a nearer hit turned up meanwhile
+    if (!root || !Enters(root->volume, callback.m_closestHitFraction, enter)) return;
+    // The stack grows by at most one entry per level of the tree.
+    if (stack.size() < 64) stack.resize(64);
+    Entry* st = stack.data();
+    std::size_t cap = stack.size(), top = 0;
+    st[top++] = {root, enter};
+    btScalar closest = callback.m_closestHitFraction;
+    while (top > 0) {
+      const Entry e = st[--top];
+      if (closest <= 0) return;
+      if (e.at > closest) continue;  // a nearer hit turned up meanwhile
+      const btDbvtNode* node = e.node;
       if (node->isleaf()) {
         auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
-        if (callback.needsCollision(proxy)) Test(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (callback.needsCollision(proxy)) {
+          Test(static_cast<btCollisionObject*>(proxy->m_clientObject));
+          closest = callback.m_closestHitFraction;
+        }
         continue;
       }
       btScalar e0 = 0, e1 = 0;
-      const bool in0 = Enters(node->childs[0]->volume, e0);
-      const bool in1 = Enters(node->childs[1]->volume, e1);
+      const bool in0 = Enters(node->childs[0]->volume, closest, e0);
+      const bool in1 = Enters(node->childs[1]->volume, closest, e1);
+      if (top + 2 > cap) {
+        stack.resize(cap * 2);
+        st = stack.data();
+        cap = stack.size();
+      }
       // The nearer child goes on top, so it is searched first.
       if (in0 && in1) {
         if (e0 < e1) {
-          stack.emplace_back(node->childs[1], e1);
-          stack.emplace_back(node->childs[0], e0);
+          st[top++] = {node->childs[1], e1};
+          st[top++] = {node->childs[0], e0};
         } else {
-          stack.emplace_back(node->childs[0], e0);
-          stack.emplace_back(node->childs[1], e1);
+          st[top++] = {node->childs[0], e0};
+          st[top++] = {node->childs[1], e1};
         }
       } else if (in0) {
-        stack.emplace_back(node->childs[0], e0);
+        st[top++] = {node->childs[0], e0};
       } else if (in1) {
-        stack.emplace_back(node->childs[1], e1);
+        st[top++] = {node->childs[1], e1};
       }
     }
   }
@@ -242,12 +263,15 @@ int RayPrimitive(const btCollisionShape& shape, const btTransform& xf, const btV
 
 void RayTest(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& callback) {
-  thread_local std::vector<std::pair<const btDbvtNode*, btScalar>> stack;
+  thread_local std::vector<Walker::Entry> stack;
   Walker walker(from, to, callback);
-  // The moving objects first: they are few, and a hit among them shortens the search of the
-  // still ones.
-  walker.Walk(broadphase.m_sets[0].m_root, stack);
-  walker.Walk(broadphase.m_sets[1].m_root, stack);
+  // The smaller of the two trees (moving objects, still ones) first: it is quicker to search,
+  // and a hit in it shortens the search of the other.
+  const btDbvt& moving = broadphase.m_sets[0];
+  const btDbvt& still = broadphase.m_sets[1];
+  const bool movingFirst = moving.m_leaves <= still.m_leaves;
+  walker.Walk((movingFirst ? moving : still).m_root, stack);
+  walker.Walk((movingFirst ? still : moving).m_root, stack);
 }
 
 }  // namespace eng::physics_detail

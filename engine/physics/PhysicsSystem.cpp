@@ -24,6 +24,8 @@ namespace {
 constexpr float kContactSlop = 0.01f;
 /// Queries longer than this are cut: Bullet's rays lose precision far beyond any map.
 constexpr float kMaxQueryDistance = 100000.0f;
+/// Steps of motion by which a moving object's broadphase box reaches ahead.
+constexpr float kBoxLookahead = 3;
 
 BodyProxy* OwnerBody(const Proxy* p) {
   if (!p) return nullptr;
@@ -99,12 +101,16 @@ struct Impl {
   long steps = 0;
   long shapeBuilds = 0;
   bool inEvents = false;
+  bool stepping = false;  ///< syncing right before a step
 
   Impl() {
     matrix.fill(AllLayers);
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving box is stretched ahead along its last step, so a walker re-enters the tree (and
+    // searches it for new pairs) every few steps rather than at nearly every one.
+    broadphase->setVelocityPrediction(kBoxLookahead);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dyn = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     dyn->setGravity(btVector3(0, -9.81f, 0));
@@ -116,6 +122,9 @@ struct Impl {
   // ---- Colliders -----------------------------------------------------------------------------
 
   BodyProxy* FindBody(const Collider& c) const {
+    // A body on the collider's own object stays its body wherever the object is hung: only a body
+    // coming or going (which makes the next sync a full one) can change that.
+    if (c.m_proxy && c.m_proxy->body && &c.m_proxy->body->raw->GetObject() == &c.GetObject()) return c.m_proxy->body;
     Rigidbody* rb = c.GetObject().GetComponentInParent<Rigidbody>();
     return rb ? rb->m_proxy : nullptr;
   }
@@ -167,7 +176,14 @@ struct Impl {
     // A trigger riding on a body is moved by code each step; a static one never moves.
     flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     cp.object->setCollisionFlags(flags);
-    if (body) cp.object->setActivationState(DISABLE_DEACTIVATION);
+    if (body) {
+      cp.object->setActivationState(DISABLE_DEACTIVATION);
+    } else if (!c.isTrigger) {
+      // Still scenery sleeps, as Bullet's own static bodies do: its box is not refreshed every
+      // step, so it settles into the broadphase's tree of things that do not move, which rays
+      // and moving bodies then search apart from the many that do.
+      cp.object->setActivationState(ISLAND_SLEEPING);
+    }
     cp.object->setWorldTransform(ColliderWorld(c));
     AddOwnObject(cp);
   }
@@ -177,8 +193,13 @@ struct Impl {
     Collider& c = *cp.raw;
     if (cp.object) {
       cp.object->setWorldTransform(ColliderWorld(c));
+      // Scenery moved by code wakes, so that it touches sleeping bodies as any mover does.
+      if (!cp.body) cp.object->activate(true);
       dyn->updateSingleAabb(cp.object.get());
     } else if (cp.body && cp.childIndex >= 0) {
+      // A collider on the body's own object keeps its place in the body (its centre and scale
+      // are part of its signature), so only colliders on child objects need the check.
+      if (&c.GetObject() == &cp.body->raw->GetObject()) return;
       btTransform local = LocalToBody(c, *cp.body);
       if (!(local.getOrigin() - cp.localToBody.getOrigin()).fuzzyZero() ||
           !(local.getBasis().getRow(0) - cp.localToBody.getBasis().getRow(0)).fuzzyZero() ||
@@ -386,7 +407,8 @@ struct Impl {
       b.motion->setWorldTransform(pose);
       body.activate(true);
     }
-    if (b.inWorld) dyn->updateSingleAabb(&body);
+    // The step about to run refreshes the boxes of every awake body itself.
+    if (b.inWorld && !(stepping && body.isActive())) dyn->updateSingleAabb(&body);
     b.version = t.Version();
   }
 
@@ -798,7 +820,9 @@ void PhysicsSystem::SyncTransforms() { m_impl->Sync(); }
 
 void PhysicsSystem::OnPhysicsStep(float dt) {
   Impl& I = *m_impl;
+  I.stepping = true;
   I.Sync();
+  I.stepping = false;
   for (auto& bp : I.bodies) {
     BodyProxy& b = *bp;
     btRigidBody& body = *b.body;

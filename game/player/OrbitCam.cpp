@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/core/Global.h"
@@ -62,6 +63,8 @@ void OrbitCam::OnFrame() {
   if (!Target) return;
   if (CollisionDetection) CheckBlocking();
   Place();
+  // Students in view of the camera steer every frame, distant ones in turns.
+  if (auto* nav = GetObject().GetWorld().GetSystem<eng::NavSystem>()) nav->SetFocus(GetTransform().Position());
 }
 
 void OrbitCam::OnLateFrame() { LateStep(eng::Time::DeltaTime()); }
