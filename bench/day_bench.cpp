@@ -11,7 +11,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/anim/AnimSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneFiles.h"
@@ -71,6 +73,55 @@ void BM_WorldLoadNavmeshBuilt(benchmark::State& state) { LoadWorld(state, true);
 void BM_WorldLoadNavmeshCached(benchmark::State& state) { LoadWorld(state, false); }
 BENCHMARK(BM_WorldLoadNavmeshBuilt)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldLoadNavmeshCached)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A few minutes into the morning with the whole roster in: the cost of a frame of a full school,
+// measured over a minute of game time after the roster has come in. Much shorter than the whole
+// day, so changes to the per-frame cost can be compared quickly and repeatedly.
+void BM_FullSchoolMinute(benchmark::State& state) {
+  BenchDataDir();
+  constexpr double kFrame = 1.0 / 60;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SaveData::GameMode = 0;
+    eng::World world;
+    eng::SceneFiles::Install(world);
+    std::string err;
+    if (!world.LoadScene("world", &err)) {
+      state.SkipWithError(("the world scene does not load: " + err).c_str());
+      return;
+    }
+    // The roster comes in one NPC a frame at most; twenty seconds bring in everyone.
+    for (int i = 0; i < 20 * 60; ++i) world.Step(kFrame);
+    const std::size_t npcs = world.FindComponents<GirlAI>().size();
+    const std::size_t objects = world.ObjectCount();
+    std::vector<double> ms;
+    ms.reserve(60 * 60);
+    state.ResumeTiming();
+    const eng::AnimSystem* anim = world.GetSystem<eng::AnimSystem>();
+    double posed = 0;
+    for (int i = 0; i < 60 * 60; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      world.Step(kFrame);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      if (anim) posed += static_cast<double>(anim->PosedLastFrame());
+    }
+    state.PauseTiming();
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0;
+    for (double v : ms) total += v;
+    state.counters["ms_per_frame"] = total / static_cast<double>(ms.size());
+    state.counters["median_frame_ms"] = sorted[sorted.size() / 2];
+    state.counters["worst_frame_ms"] = sorted.back();
+    state.counters["students"] = static_cast<double>(npcs);
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["animators"] = anim ? static_cast<double>(anim->AnimatorCount()) : 0;
+    state.counters["posed_per_frame"] = posed / static_cast<double>(ms.size());
+    state.counters["spring_bones"] = anim ? static_cast<double>(anim->SpringBoneCount()) : 0;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FullSchoolMinute)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_WholeSchoolDay(benchmark::State& state) {
   BenchDataDir();
