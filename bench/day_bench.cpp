@@ -76,10 +76,13 @@ BENCHMARK(BM_WorldLoadNavmeshCached)->Iterations(3)->Unit(benchmark::kMillisecon
 
 // A few minutes into the morning with the whole roster in: the cost of a frame of a full school,
 // measured over a minute of game time after the roster has come in. Much shorter than the whole
-// day, so changes to the per-frame cost can be compared quickly and repeatedly.
+// day, so changes to the per-frame cost can be compared quickly and repeatedly. The argument
+// turns the animation's level of detail on (1) or off (0).
 void BM_FullSchoolMinute(benchmark::State& state) {
   BenchDataDir();
   constexpr double kFrame = 1.0 / 60;
+  const bool lodBefore = eng::AnimSystem::LevelOfDetail;
+  eng::AnimSystem::LevelOfDetail = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
     SaveData::GameMode = 0;
@@ -120,8 +123,9 @@ void BM_FullSchoolMinute(benchmark::State& state) {
     state.counters["spring_bones"] = anim ? static_cast<double>(anim->SpringBoneCount()) : 0;
     state.ResumeTiming();
   }
+  eng::AnimSystem::LevelOfDetail = lodBefore;
 }
-BENCHMARK(BM_FullSchoolMinute)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FullSchoolMinute)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_WholeSchoolDay(benchmark::State& state) {
   BenchDataDir();
