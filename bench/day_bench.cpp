@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -150,6 +152,9 @@ void BM_WholeSchoolDay(benchmark::State& state) {
     }
     // The day to 17:30, then the evening and night until 6:59, when the last students have walked
     // home and the roster has not yet brought anyone back. Bounded so a stopped clock cannot hang it.
+    // Cost by hour of the clock, so a costly period shows for what it is.
+    std::array<double, 24> hourMs{};
+    std::array<long, 24> hourFrames{};
     int leftAt1730 = -1;
     double worstAt = 0;
     bool pastMidnight = false;
@@ -169,6 +174,8 @@ void BM_WholeSchoolDay(benchmark::State& state) {
       }
       total += ms;
       ++frames;
+      hourMs[static_cast<std::size_t>(now / 60 % 24)] += ms;
+      ++hourFrames[static_cast<std::size_t>(now / 60 % 24)];
       if (frames % 600 == 0) mostNpcs = std::max(mostNpcs, world.FindComponents<GirlAI>().size());
       clock = WeatherSystem::Find();
       if (!clock) break;
@@ -189,6 +196,12 @@ void BM_WholeSchoolDay(benchmark::State& state) {
     state.counters["students_left_at_0659"] = static_cast<double>(world.FindComponents<GirlAI>().size());
     state.counters["home_flags_set"] = homeFlags;
     state.counters["peak_MiB"] = PeakMemoryMiB();
+    for (std::size_t h = 0; h < 24; ++h) {
+      if (hourFrames[h] == 0) continue;
+      char name[24];
+      std::snprintf(name, sizeof name, "ms_per_frame_%02zuh", h);
+      state.counters[name] = hourMs[h] / static_cast<double>(hourFrames[h]);
+    }
   }
   SaveManager::m_data.reset();
 }
