@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,6 +37,13 @@ double PeakMemoryMiB() {
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   }
   return 0;
+}
+
+/// Processor time used by the calling thread so far, in milliseconds.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 /// Keeps the benchmark's saves and navigation cache out of the user's folders.
@@ -104,9 +112,13 @@ void BM_FullSchoolMinute(benchmark::State& state) {
     state.ResumeTiming();
     const eng::AnimSystem* anim = world.GetSystem<eng::AnimSystem>();
     double posed = 0;
+    std::vector<double> cpu;
+    cpu.reserve(60 * 60);
     for (int i = 0; i < 60 * 60; ++i) {
       auto t0 = std::chrono::steady_clock::now();
+      const double c0 = ThreadCpuMs();
       world.Step(kFrame);
+      cpu.push_back(ThreadCpuMs() - c0);
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       if (anim) posed += static_cast<double>(anim->PosedLastFrame());
     }
@@ -117,6 +129,10 @@ void BM_FullSchoolMinute(benchmark::State& state) {
     for (double v : ms) total += v;
     state.counters["ms_per_frame"] = total / static_cast<double>(ms.size());
     state.counters["median_frame_ms"] = sorted[sorted.size() / 2];
+    // The processor time of this thread: on a machine shared with other work it varies less than
+    // the clock on the wall.
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
     state.counters["worst_frame_ms"] = sorted.back();
     state.counters["students"] = static_cast<double>(npcs);
     state.counters["objects"] = static_cast<double>(objects);
