@@ -6,12 +6,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/anim/AnimSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneFiles.h"
@@ -32,6 +37,13 @@ double PeakMemoryMiB() {
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   }
   return 0;
+}
+
+/// Processor time used by the calling thread so far, in milliseconds.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 /// Keeps the benchmark's saves and navigation cache out of the user's folders.
@@ -72,6 +84,67 @@ void BM_WorldLoadNavmeshCached(benchmark::State& state) { LoadWorld(state, false
 BENCHMARK(BM_WorldLoadNavmeshBuilt)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldLoadNavmeshCached)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// A few minutes into the morning with the whole roster in: the cost of a frame of a full school,
+// measured over a minute of game time after the roster has come in. Much shorter than the whole
+// day, so changes to the per-frame cost can be compared quickly and repeatedly. The argument
+// turns the animation's level of detail on (1) or off (0).
+void BM_FullSchoolMinute(benchmark::State& state) {
+  BenchDataDir();
+  constexpr double kFrame = 1.0 / 60;
+  const bool lodBefore = eng::AnimSystem::LevelOfDetail;
+  eng::AnimSystem::LevelOfDetail = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SaveData::GameMode = 0;
+    eng::World world;
+    eng::SceneFiles::Install(world);
+    std::string err;
+    if (!world.LoadScene("world", &err)) {
+      state.SkipWithError(("the world scene does not load: " + err).c_str());
+      return;
+    }
+    // The roster comes in one NPC a frame at most; twenty seconds bring in everyone.
+    for (int i = 0; i < 20 * 60; ++i) world.Step(kFrame);
+    const std::size_t npcs = world.FindComponents<GirlAI>().size();
+    const std::size_t objects = world.ObjectCount();
+    std::vector<double> ms;
+    ms.reserve(60 * 60);
+    state.ResumeTiming();
+    const eng::AnimSystem* anim = world.GetSystem<eng::AnimSystem>();
+    double posed = 0;
+    std::vector<double> cpu;
+    cpu.reserve(60 * 60);
+    for (int i = 0; i < 60 * 60; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      const double c0 = ThreadCpuMs();
+      world.Step(kFrame);
+      cpu.push_back(ThreadCpuMs() - c0);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      if (anim) posed += static_cast<double>(anim->PosedLastFrame());
+    }
+    state.PauseTiming();
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0;
+    for (double v : ms) total += v;
+    state.counters["ms_per_frame"] = total / static_cast<double>(ms.size());
+    state.counters["median_frame_ms"] = sorted[sorted.size() / 2];
+    // The processor time of this thread: on a machine shared with other work it varies less than
+    // the clock on the wall.
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
+    state.counters["worst_frame_ms"] = sorted.back();
+    state.counters["students"] = static_cast<double>(npcs);
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["animators"] = anim ? static_cast<double>(anim->AnimatorCount()) : 0;
+    state.counters["posed_per_frame"] = posed / static_cast<double>(ms.size());
+    state.counters["spring_bones"] = anim ? static_cast<double>(anim->SpringBoneCount()) : 0;
+    state.ResumeTiming();
+  }
+  eng::AnimSystem::LevelOfDetail = lodBefore;
+}
+BENCHMARK(BM_FullSchoolMinute)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 void BM_WholeSchoolDay(benchmark::State& state) {
   BenchDataDir();
   constexpr double kFrame = 1.0 / 60;
@@ -95,6 +168,9 @@ void BM_WholeSchoolDay(benchmark::State& state) {
     }
     // The day to 17:30, then the evening and night until 6:59, when the last students have walked
     // home and the roster has not yet brought anyone back. Bounded so a stopped clock cannot hang it.
+    // Cost by hour of the clock, so a costly period shows for what it is.
+    std::array<double, 24> hourMs{};
+    std::array<long, 24> hourFrames{};
     int leftAt1730 = -1;
     double worstAt = 0;
     bool pastMidnight = false;
@@ -114,6 +190,8 @@ void BM_WholeSchoolDay(benchmark::State& state) {
       }
       total += ms;
       ++frames;
+      hourMs[static_cast<std::size_t>(now / 60 % 24)] += ms;
+      ++hourFrames[static_cast<std::size_t>(now / 60 % 24)];
       if (frames % 600 == 0) mostNpcs = std::max(mostNpcs, world.FindComponents<GirlAI>().size());
       clock = WeatherSystem::Find();
       if (!clock) break;
@@ -134,6 +212,12 @@ void BM_WholeSchoolDay(benchmark::State& state) {
     state.counters["students_left_at_0659"] = static_cast<double>(world.FindComponents<GirlAI>().size());
     state.counters["home_flags_set"] = homeFlags;
     state.counters["peak_MiB"] = PeakMemoryMiB();
+    for (std::size_t h = 0; h < 24; ++h) {
+      if (hourFrames[h] == 0) continue;
+      char name[24];
+      std::snprintf(name, sizeof name, "ms_per_frame_%02zuh", h);
+      state.counters[name] = hourMs[h] / static_cast<double>(hourFrames[h]);
+    }
   }
   SaveManager::m_data.reset();
 }

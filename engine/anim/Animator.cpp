@@ -185,6 +185,7 @@ void Animator::Rebind() {
   m_animatedPos.assign(n, 0);
   if (m_controller) {
     for (std::size_t li = 0; li < m_controller->layers.size(); ++li) {
+      m_applied.assign(n, Applied{});
       const AnimLayerDef& l = m_controller->layers[li];
       for (std::size_t si = 0; si < l.states.size(); ++si) {
         if (!l.states[si].clip) continue;
@@ -510,9 +511,20 @@ void Animator::ApplyPose() {
     if (!o) continue;
     Transform& t = o->GetTransform();
     // Every bound bone gets its rotation each step, so last frame's IK never piles up; only
-    // bones with offset tracks are moved.
-    t.SetLocalRotation(m_pose.rotation[i]);
-    if (m_animatedPos[i]) t.SetLocalPosition(m_pose.position[i]);
+    // bones with offset tracks are moved. A bone already where the pose puts it is left alone:
+    // setting it would mark everything hanging below it (the figure's parts) as moved, so held
+    // poses and bones no clip moves cost nothing. The transform keeps a normalised copy, so what
+    // it was given is remembered beside what it kept: both unchanged means nothing (IK, a
+    // handler) has turned the bone since.
+    Applied& done = m_applied[i];
+    const Quat& q = m_pose.rotation[i];
+    if (!done.valid || done.given != q || t.LocalRotation() != done.kept) {
+      t.SetLocalRotation(q);
+      done.given = q;
+      done.kept = t.LocalRotation();
+      done.valid = true;
+    }
+    if (m_animatedPos[i] && t.LocalPosition() != m_pose.position[i]) t.SetLocalPosition(m_pose.position[i]);
   }
 }
 
@@ -608,7 +620,24 @@ void Animator::SolveLookAt() {
 
 // ---- Step -------------------------------------------------------------------------------------
 
-void Animator::Step(float dt) {
+bool Animator::TakePoseTurn(int interval) {
+  if (m_poseWait < 0) {
+    // Figures made in the same frame spread their turns over the frames that follow.
+    static unsigned spread = 0;
+    m_poseWait = static_cast<int>(spread++ % 4);
+    return true;
+  }
+  interval = std::max(interval, 1);
+  if (m_poseWait >= interval) m_poseWait = interval - 1;  // came closer: no longer wait than it now asks
+  if (m_poseWait > 0) {
+    --m_poseWait;
+    return false;
+  }
+  m_poseWait = interval - 1;
+  return true;
+}
+
+void Animator::Step(float dt, bool pose) {
   if (controller != m_loadedName && !controller.empty()) SetController(controller);
   if (!m_controller) return;
   // Handlers below may swap the controller; the events they are given must outlive that.
@@ -619,8 +648,10 @@ void Animator::Step(float dt) {
     EvaluateTransitions(static_cast<int>(li));
     Advance(static_cast<int>(li), scaled, fired);
   }
-  ComputePose();
-  ApplyPose();
+  if (pose) {
+    ComputePose();
+    ApplyPose();
+  }
   const Ref<Component> self(this);
   SceneObject& obj = GetObject();
   for (auto& [e, layer] : fired) {
@@ -628,6 +659,7 @@ void Animator::Step(float dt) {
     if (!self || IsDestroyPending()) return;
   }
   if (m_controller != keep) return;  // a handler replaced the controller: its first step comes next frame
+  if (!pose) return;
   obj.SendMessage("OnAnimatorIK", 0);
   for (std::size_t li = 1; li < m_layers.size(); ++li) {
     if (m_controller->layers[li].ikPass) obj.SendMessage("OnAnimatorIK", static_cast<int>(li));

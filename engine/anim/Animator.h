@@ -117,7 +117,13 @@ class Animator : public Component {
 
   /// One step of `dt` seconds: transitions, time, pose, then the IK callback and the solve. Run by
   /// the animation system after the components' frame steps; tests may call it directly.
-  void Step(float dt);
+  void Step(float dt) { Step(dt, true); }
+  /// As Step; without `pose` only the states, their time and their events move on, and the bones
+  /// keep the pose last shown (the IK callback and the solve wait for the next posed step).
+  void Step(float dt, bool pose);
+  /// The level of detail's turn keeping: true when this frame is one of every `interval` frames
+  /// in which the figure is posed. A figure's first turn comes at once.
+  bool TakePoseTurn(int interval);
 
  private:
   struct Playing {
@@ -143,6 +149,12 @@ class Animator : public Component {
     Ref<SceneObject> object;
     Vec3 restPosition{0, 0, 0};
     Quat restRotation{1, 0, 0, 0};
+  };
+  /// The rotation last given to a bone and what its transform kept of it.
+  struct Applied {
+    Quat given{1, 0, 0, 0};
+    Quat kept{1, 0, 0, 0};
+    bool valid = false;
   };
   struct Pose {
     std::vector<Quat> rotation;
@@ -173,8 +185,10 @@ class Animator : public Component {
   std::vector<std::vector<std::vector<int>>> m_trackSlots;
   Pose m_pose, m_scratchA, m_scratchB;
   std::vector<char> m_touchedA, m_touchedB, m_touchedLayer;
+  std::vector<Applied> m_applied;
   std::vector<char> m_animatedRot, m_animatedPos;  ///< per bone: some clip of the controller moves it
   mutable std::set<std::string> m_warned;
+  int m_poseWait = -1;  ///< frames to go before the next posed step; -1 before the first
   IKEffector m_ik[4];
   LookAtGoal m_lookAt;
   friend class AnimSystem;

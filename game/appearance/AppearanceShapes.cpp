@@ -136,16 +136,29 @@ void Build(eng::SceneObject& root, const Recipe& recipe, eng::SceneObject* meshH
   made.reserve(recipe.nodes.size());
   std::vector<eng::MeshRenderer*> renderers;
   std::vector<int> rendererSlots;
+  std::vector<char> hasChildren(recipe.nodes.size(), 0);
   for (const Node& n : recipe.nodes) {
+    if (n.bone.empty() && n.parent >= 0 && n.parent < static_cast<int>(hasChildren.size()))
+      hasChildren[static_cast<std::size_t>(n.parent)] = 1;
+  }
+  for (std::size_t i = 0; i < recipe.nodes.size(); ++i) {
+    const Node& n = recipe.nodes[i];
     eng::SceneObject* parent = &root;
     if (!n.bone.empty()) {
       if (eng::SceneObject* b = eng::HumanoidRig::Find(root, n.bone)) parent = b;
     } else if (n.parent >= 0 && n.parent < static_cast<int>(made.size())) {
       parent = made[static_cast<std::size_t>(n.parent)];
     }
-    eng::SceneObject& o = world.CreateObject(n.name, parent);
-    o.GetTransform().SetLocalPosition(n.position);
-    o.GetTransform().SetLocalEulerAngles(n.euler);
+    // A shape that sits exactly where its parent is, with nothing hanging from it, is drawn by a
+    // renderer on the parent itself: a whole school of figures then has thousands fewer objects
+    // to place whenever a bone turns, and to walk over in every search of the scene.
+    const bool onParent =
+        n.mesh && !n.spring && !hasChildren[i] && n.position == eng::Vec3{0, 0, 0} && n.euler == eng::Vec3{0, 0, 0};
+    eng::SceneObject& o = onParent ? *parent : world.CreateObject(n.name, parent);
+    if (!onParent) {
+      o.GetTransform().SetLocalPosition(n.position);
+      o.GetTransform().SetLocalEulerAngles(n.euler);
+    }
     if (n.mesh) {
       auto& r = o.AddComponent<eng::MeshRenderer>();
       r.SetMesh(n.mesh);

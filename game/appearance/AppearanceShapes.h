@@ -39,7 +39,9 @@ class MeshSum {
   eng::Mesh m_mesh;
 };
 
-/// One object of a part recipe: a child of an earlier node, of the root or of a rig bone.
+/// One object of a part recipe: a child of an earlier node, of the root or of a rig bone. A shape
+/// at its parent's very place (no offset, no turn) with no node below it makes no object of its
+/// own: its renderer goes on the parent.
 struct Node {
   std::string name;
   int parent = -1;   ///< index of an earlier node; -1 the root (or `bone`)

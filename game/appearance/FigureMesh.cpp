@@ -64,6 +64,15 @@ std::vector<eng::MeshRenderer*> FigureMesh::Renderers() const {
   return out;
 }
 
+std::vector<eng::MeshRenderer*> FigureMesh::SlotRenderers(int slot) const {
+  std::vector<eng::MeshRenderer*> out;
+  if (slot < 0 || slot >= SlotCount()) return out;
+  for (const auto& r : m_slots[static_cast<std::size_t>(slot)].renderers) {
+    if (r) out.push_back(r.Get());
+  }
+  return out;
+}
+
 eng::Color FigureMesh::GetColor(int slot) const {
   return slot >= 0 && slot < SlotCount() ? m_slots[static_cast<std::size_t>(slot)].color : eng::Color{1, 1, 1, 1};
 }

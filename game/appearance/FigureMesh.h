@@ -35,6 +35,8 @@ class FigureMesh : public eng::Component {
   void AddRenderer(int slot, eng::MeshRenderer& renderer);
   /// Renderers of every slot, slot by slot.
   std::vector<eng::MeshRenderer*> Renderers() const;
+  /// Renderers of one slot; none for a slot outside the slots.
+  std::vector<eng::MeshRenderer*> SlotRenderers(int slot) const;
 
   // Material operations; an index outside the slots does nothing.
   eng::Color GetColor(int slot) const;

@@ -286,9 +286,9 @@ TEST_F(AppearanceTest, the_face_picture_shows_the_eye_colour_in_the_iris_and_the
   pm.SetSkin(4);  // dark tint
   FigureMesh* mesh = Appearance::BodyMesh(*pm.model);
   const auto src = Appearance::FaceTextures()[1];
-  eng::MeshRenderer* headRenderer =
-      pm.model->GetTransform().FindDeep("Geo Head 1", true)->GetObject().GetComponent<eng::MeshRenderer>();
-  ASSERT_NE(headRenderer, nullptr);
+  const auto faceRenderers = mesh->SlotRenderers(Appearance::kFaceSlot);
+  ASSERT_EQ(faceRenderers.size(), 1u);
+  eng::MeshRenderer* headRenderer = faceRenderers.front();
   const auto shown = headRenderer->material.image;
   ASSERT_TRUE(shown && src);
   int iris = 0, skin = 0;
@@ -316,7 +316,7 @@ TEST_F(AppearanceTest, figures_dressed_alike_share_one_face_picture) {
   FigureMesh* mb = Appearance::BodyMesh(b);
   ASSERT_TRUE(ma && mb);
   auto shown = [](eng::SceneObject& m) {
-    return m.GetTransform().FindDeep("Geo Head 1", true)->GetObject().GetComponent<eng::MeshRenderer>()->material.image;
+    return Appearance::BodyMesh(m)->SlotRenderers(Appearance::kFaceSlot).at(0)->material.image;
   };
   ma->SetTexture(Appearance::kFaceSlot, Appearance::FaceTextures()[4]);
   mb->SetTexture(Appearance::kFaceSlot, Appearance::FaceTextures()[4]);
