@@ -27,7 +27,7 @@ KW_REGISTER_COMPONENT(Canvas, "Canvas") {
   t.Field("receivesRaycasts", &Canvas::receivesRaycasts);
 }
 
-void Canvas::OnCreate() { UiSystem::Of(GetObject().GetWorld()); }
+void Canvas::OnCreate() { UiSystem::Of(GetObject().GetWorld()).Register(*this); }
 
 float Canvas::ScaleFactorFor(Vec2 screen) const {
   if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;

@@ -125,21 +125,57 @@ void UiSystem::OnLateFrame(float) {
   BuildDrawList(FrameDrawList());
 }
 
+void UiSystem::Register(Canvas& canvas) { m_known.emplace_back(&canvas); }
+
+void UiSystem::FindRootCanvases() {
+  // A root canvas is an enabled canvas on a live, active object with no enabled canvas above it
+  // (one above draws it as part of itself). Ties in sort order keep the order of the hierarchy,
+  // depth first, which the sibling indices from the root give.
+  std::erase_if(m_known, [](const Ref<Canvas>& c) { return !c; });
+  struct Found {
+    Canvas* canvas;
+    std::vector<std::size_t> place;
+  };
+  std::vector<Found> found;
+  for (const Ref<Canvas>& ref : m_known) {
+    Canvas* c = ref.Get();
+    SceneObject& o = c->GetObject();
+    if (!c->Enabled() || c->IsDestroyPending() || !o.ActiveInHierarchy()) continue;
+    bool root = true;
+    std::vector<std::size_t> place;
+    for (Transform* t = &o.GetTransform(); t && root; t = t->Parent()) {
+      SceneObject& at = t->GetObject();
+      if (at.IsDestroyPending()) root = false;
+      if (t != &o.GetTransform()) {
+        if (Canvas* above = at.GetComponent<Canvas>(); above && above->Enabled()) root = false;
+      }
+      const std::vector<Transform*>* siblings = nullptr;
+      std::vector<Transform*> rootTransforms;
+      if (Transform* parent = t->Parent()) {
+        siblings = &parent->Children();
+      } else {
+        for (SceneObject* r : m_world->Roots()) rootTransforms.push_back(&r->GetTransform());
+        siblings = &rootTransforms;
+      }
+      auto it = std::find(siblings->begin(), siblings->end(), t);
+      place.push_back(static_cast<std::size_t>(it - siblings->begin()));
+    }
+    if (!root) continue;
+    std::reverse(place.begin(), place.end());
+    found.push_back({c, std::move(place)});
+  }
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+    return a.place < b.place;
+  });
+  for (const Found& f : found) m_canvases.push_back(f.canvas);
+}
+
 void UiSystem::Rebuild() {
   m_canvases.clear();
   m_items.clear();
   if (!m_world) return;
-  auto find = [&](auto&& self, SceneObject& o) -> void {
-    if (!o.ActiveInHierarchy() || o.IsDestroyPending()) return;
-    if (Canvas* c = o.GetComponent<Canvas>(); c && c->Enabled()) {
-      m_canvases.push_back(c);
-      return;
-    }
-    for (Transform* t : o.GetTransform().Children()) self(self, t->GetObject());
-  };
-  for (SceneObject* root : m_world->Roots()) find(find, *root);
-  std::stable_sort(m_canvases.begin(), m_canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  FindRootCanvases();
 
   Vec2 screen = ScreenSize();
   for (Canvas* c : m_canvases) {

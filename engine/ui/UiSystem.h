@@ -41,6 +41,9 @@ class UiSystem : public System {
   /// Active root canvases in drawing order (lowest sort order first).
   const std::vector<Canvas*>& Canvases() const { return m_canvases; }
   EventSystem& Events() { return m_events; }
+  /// Canvas components make themselves known here when created, so a rebuild looks at them
+  /// instead of walking every object of the world each frame.
+  void Register(Canvas& canvas);
 
  private:
   struct Clip {
@@ -60,7 +63,10 @@ class UiSystem : public System {
              Canvas& canvas, Clip clip, CanvasGroup::State state);
   void Populate(DrawList& list);
 
+  void FindRootCanvases();
+
   World* m_world = nullptr;
+  std::vector<Ref<Canvas>> m_known;
   std::vector<Canvas*> m_canvases;
   std::vector<Item> m_items;
   EventSystem m_events;
