@@ -1,4 +1,4 @@
-// The one copy of the JSON value type's members (see Json.h).
+// The one copy of the JSON templates every source file shares (see Json.h).
 #include "engine/core/Json.h"
 
-template class nlohmann::basic_json<>;
+KW_JSON_TEMPLATES(template)
