@@ -15,18 +15,82 @@ if(KW_SANITIZE)
   target_link_options(kw_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The modules can go into one shared library that the game, the tests, the tools and the
+# benchmarks load: each program's link is then small. Release builds keep one static program so
+# the game and the benchmarks run the code as it ships.
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(KW_SHARED_DEFAULT OFF)
+else()
+  set(KW_SHARED_DEFAULT ON)
+endif()
+option(KW_SHARED_MODULES "Link every module into one shared library (else into each program)" ${KW_SHARED_DEFAULT})
+if(KW_SHARED_MODULES)
+  # Programs are position independent too, so that they share the precompiled header below.
+  target_compile_options(kw_options INTERFACE -fPIC)
+endif()
+
+# The library headers that nearly every source file reads through the field registry
+# (engine/core/Reflect.h) are parsed once per build. The test programs add the test framework.
+option(KW_PCH "Precompile the library headers every source file reads" ON)
+set(KW_PCH_HEADERS <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+    ${CMAKE_SOURCE_DIR}/engine/core/Json.h)
+if(KW_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  # ccache caches sources built with a precompiled header only with this sloppiness; it still
+  # hashes the header itself, so a changed header misses the cache.
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
+# kw_use_pch(TARGET [TEST]): the target reads the precompiled header of the first target that
+# asked for one (one for the libraries and programs, one for the tests).
+function(kw_use_pch target)
+  if(NOT KW_PCH)
+    return()
+  endif()
+  if(ARGV1 STREQUAL "TEST")
+    set(key KW_PCH_TEST_HOST)
+  else()
+    set(key KW_PCH_HOST)
+  endif()
+  get_property(host GLOBAL PROPERTY ${key})
+  if(host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  else()
+    set_property(GLOBAL PROPERTY ${key} ${target})
+    if(ARGV1 STREQUAL "TEST")
+      target_precompile_headers(${target} PRIVATE ${KW_PCH_HEADERS} <gtest/gtest.h>)
+    else()
+      target_precompile_headers(${target} PRIVATE ${KW_PCH_HEADERS})
+    endif()
+  endif()
+endfunction()
+
 # kw_add_module(NAME SOURCES... [DEPS ...]): one library per module. Components register
 # themselves from static initialisers, so the modules are object libraries: an archive would let
-# the linker drop every registration that nobody calls by name.
+# the linker drop every registration that nobody calls by name (a shared library keeps them all).
 function(kw_add_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} OBJECT ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC kw_options ${ARG_DEPS})
+  kw_use_pch(${name})
+endfunction()
+
+# kw_add_module_library(): the shared library of every module (with KW_SHARED_MODULES), made
+# once all modules exist.
+function(kw_add_module_library)
+  if(KW_SHARED_MODULES)
+    add_library(kw_modules SHARED)
+    target_link_libraries(kw_modules PUBLIC ${KW_ALL_LIBS})
+  endif()
 endfunction()
 
 # Links every module into a program; object libraries pass their objects only to direct users.
 function(kw_link_whole target)
-  target_link_libraries(${target} PRIVATE ${ARGN})
+  if(KW_SHARED_MODULES)
+    target_link_libraries(${target} PRIVATE kw_modules)
+  else()
+    target_link_libraries(${target} PRIVATE ${ARGN})
+  endif()
 endfunction()
 
 set(KW_ALL_LIBS kw_game kw_app kw_audio kw_ui kw_render kw_input kw_anim kw_nav kw_physics kw_platform
@@ -36,6 +100,7 @@ set(KW_ALL_LIBS kw_game kw_app kw_audio kw_ui kw_render kw_input kw_anim kw_nav 
 function(kw_add_test name)
   add_executable(${name} ${ARGN})
   kw_link_whole(${name} ${KW_ALL_LIBS})
+  kw_use_pch(${name} TEST)
   target_link_libraries(${name} PRIVATE kw_options GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KW_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(env "KW_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")

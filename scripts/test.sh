@@ -7,8 +7,10 @@ kw_install_deps
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 # Benchmarks are measured in a Release build (see README), not here; each test program runs once.
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_WERROR=$werror -DKW_BUILD_BENCH=OFF \
-  -DKW_TEST_PER_CASE=OFF >/dev/null
+# Line tables (-g1) are all the sanitizers' reports need (function, file and line of each frame);
+# they build much quicker than full debug information, which a developer's own build keeps.
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKW_SANITIZE=ON -DKW_WERROR=$werror \
+  -DKW_BUILD_BENCH=OFF -DKW_TEST_PER_CASE=OFF >/dev/null
 cmake --build build/test -j"$(nproc)"
 # Pictures come from Mesa through SDL's offscreen driver: no X server needed.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"

@@ -9,6 +9,99 @@
 
 namespace eng {
 
+Json IntegerToJson(long long v) { return v; }
+Json UnsignedToJson(unsigned long long v) { return v; }
+Json FloatToJson(double v) { return v; }
+
+std::string IntegerFromJson(const Json& j, long long& out) {
+  if (j.is_number_integer()) {
+    out = j.get<long long>();
+    return {};
+  }
+  if (j.is_number_float()) {
+    double d = j.get<double>();
+    if (d == static_cast<double>(static_cast<long long>(d))) {
+      out = static_cast<long long>(d);
+      return {};
+    }
+  }
+  if (j.is_boolean()) {
+    out = j.get<bool>() ? 1 : 0;
+    return {};
+  }
+  return "expected an integer";
+}
+
+std::string FloatFromJson(const Json& j, float& out) {
+  if (!j.is_number()) return "expected a number";
+  out = j.get<float>();
+  return {};
+}
+
+std::string FloatFromJson(const Json& j, double& out) {
+  if (!j.is_number()) return "expected a number";
+  out = j.get<double>();
+  return {};
+}
+
+std::string EnumFromJson(const Json& j, bool& isName, std::string& name, long long& number) {
+  if (j.is_string()) {
+    isName = true;
+    name = j.get<std::string>();
+    return {};
+  }
+  if (j.is_number_integer()) {
+    isName = false;
+    number = j.get<long long>();
+    return {};
+  }
+  return "expected a name";
+}
+
+Json EnumToJson(const std::string* name, long long number) {
+  if (name) return *name;
+  return number;
+}
+
+Json FieldTraits<bool>::Get(const bool& v) { return v; }
+
+std::string FieldTraits<bool>::Set(bool& v, const Json& j, const RefResolver*) {
+  if (j.is_boolean()) {
+    v = j.get<bool>();
+    return {};
+  }
+  if (j.is_number_integer()) {
+    v = j.get<long long>() != 0;
+    return {};
+  }
+  return "expected a bool";
+}
+
+Json FieldTraits<std::string>::Get(const std::string& v) { return v; }
+
+std::string FieldTraits<std::string>::Set(std::string& v, const Json& j, const RefResolver*) {
+  if (!j.is_string()) return "expected a string";
+  v = j.get<std::string>();
+  return {};
+}
+
+Json FieldTraits<Vec2>::Get(const Vec2& v) { return Json::array({v.x, v.y}); }
+Json FieldTraits<Vec3>::Get(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json FieldTraits<Vec4>::Get(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+Json FieldTraits<Quat>::Get(const Quat& q) { return Json::array({q.x, q.y, q.z, q.w}); }
+Json FieldTraits<Color>::Get(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+
+Json FieldTraits<Ref<SceneObject>>::Get(const Ref<SceneObject>& r) {
+  SceneObject* o = r.Get();
+  return o ? Json(o->Path()) : Json(nullptr);
+}
+
+Json ComponentPathToJson(const Component* c) { return c ? Json(c->GetObject().Path()) : Json(nullptr); }
+
+std::string MissingComponent(const Json& j, const std::string& typeName) {
+  return "object \"" + j.get<std::string>() + "\" has no " + typeName;
+}
+
 std::string ReadFloats(const Json& j, float* out, std::size_t n, const char* what) {
   if (!j.is_array() || j.size() != n) return std::string("expected ") + what;
   for (std::size_t i = 0; i < n; ++i) {

@@ -64,70 +64,70 @@ template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 
 /// Conversion of one C++ field type to and from JSON. Read errors return the reason.
+///
+/// The conversions of the common types are compiled once, in Reflect.cpp: every registered type
+/// uses them, and the JSON code they pull in is most of a source file's build otherwise.
 template <class T, class = void>
 struct FieldTraits;
+
+// Numbers reach JSON as the widest type of their kind.
+Json IntegerToJson(long long v);
+Json UnsignedToJson(unsigned long long v);
+Json FloatToJson(double v);
+/// Reads an integer (also a whole float, or a bool as 0 / 1) into `out`; the reason on failure.
+std::string IntegerFromJson(const Json& j, long long& out);
+std::string FloatFromJson(const Json& j, float& out);
+std::string FloatFromJson(const Json& j, double& out);
+/// An enumeration's value in a file: its name (`isName`) or its number; the reason on failure.
+std::string EnumFromJson(const Json& j, bool& isName, std::string& name, long long& number);
+Json EnumToJson(const std::string* name, long long number);
 
 template <>
 struct FieldTraits<bool> {
   static const char* Name() { return "bool"; }
-  static Json Get(const bool& v) { return v; }
-  static std::string Set(bool& v, const Json& j, const RefResolver*) {
-    if (j.is_boolean()) {
-      v = j.get<bool>();
-      return {};
-    }
-    if (j.is_number_integer()) {
-      v = j.get<long long>() != 0;
-      return {};
-    }
-    return "expected a bool";
-  }
+  static Json Get(const bool& v);
+  static std::string Set(bool& v, const Json& j, const RefResolver*);
 };
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static const char* Name() { return "int"; }
-  static Json Get(const T& v) { return v; }
+  static Json Get(const T& v) {
+    if constexpr (std::is_signed_v<T>) {
+      return IntegerToJson(v);
+    } else {
+      return UnsignedToJson(v);
+    }
+  }
   static std::string Set(T& v, const Json& j, const RefResolver*) {
-    if (j.is_number_integer()) {
-      v = static_cast<T>(j.get<long long>());
-      return {};
-    }
-    if (j.is_number_float()) {
-      double d = j.get<double>();
-      if (d == static_cast<double>(static_cast<long long>(d))) {
-        v = static_cast<T>(d);
-        return {};
-      }
-    }
-    if (j.is_boolean()) {
-      v = j.get<bool>() ? 1 : 0;
-      return {};
-    }
-    return "expected an integer";
+    long long read = 0;
+    std::string err = IntegerFromJson(j, read);
+    if (err.empty()) v = static_cast<T>(read);
+    return err;
   }
 };
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static const char* Name() { return "float"; }
-  static Json Get(const T& v) { return v; }
+  static Json Get(const T& v) { return FloatToJson(v); }
   static std::string Set(T& v, const Json& j, const RefResolver*) {
-    if (!j.is_number()) return "expected a number";
-    v = j.get<T>();
-    return {};
+    if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+      return FloatFromJson(j, v);
+    } else {
+      double read = 0;
+      std::string err = FloatFromJson(j, read);
+      if (err.empty()) v = static_cast<T>(read);
+      return err;
+    }
   }
 };
 
 template <>
 struct FieldTraits<std::string> {
   static const char* Name() { return "string"; }
-  static Json Get(const std::string& v) { return v; }
-  static std::string Set(std::string& v, const Json& j, const RefResolver*) {
-    if (!j.is_string()) return "expected a string";
-    v = j.get<std::string>();
-    return {};
-  }
+  static Json Get(const std::string& v);
+  static std::string Set(std::string& v, const Json& j, const RefResolver*);
 };
 
 std::string ReadFloats(const Json& j, float* out, std::size_t n, const char* what);
@@ -135,57 +135,52 @@ std::string ReadFloats(const Json& j, float* out, std::size_t n, const char* wha
 template <>
 struct FieldTraits<Vec2> {
   static const char* Name() { return "vec2"; }
-  static Json Get(const Vec2& v) { return Json::array({v.x, v.y}); }
+  static Json Get(const Vec2& v);
   static std::string Set(Vec2& v, const Json& j, const RefResolver*) { return ReadFloats(j, &v.x, 2, "[x, y]"); }
 };
 template <>
 struct FieldTraits<Vec3> {
   static const char* Name() { return "vec3"; }
-  static Json Get(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-  static std::string Set(Vec3& v, const Json& j, const RefResolver*) {
-    return ReadFloats(j, &v.x, 3, "[x, y, z]");
-  }
+  static Json Get(const Vec3& v);
+  static std::string Set(Vec3& v, const Json& j, const RefResolver*) { return ReadFloats(j, &v.x, 3, "[x, y, z]"); }
 };
 template <>
 struct FieldTraits<Vec4> {
   static const char* Name() { return "vec4"; }
-  static Json Get(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
-  static std::string Set(Vec4& v, const Json& j, const RefResolver*) {
-    return ReadFloats(j, &v.x, 4, "[x, y, z, w]");
-  }
+  static Json Get(const Vec4& v);
+  static std::string Set(Vec4& v, const Json& j, const RefResolver*) { return ReadFloats(j, &v.x, 4, "[x, y, z, w]"); }
 };
 /// Rotations are written [x, y, z, w]; files may also give Euler degrees [x, y, z].
 template <>
 struct FieldTraits<Quat> {
   static const char* Name() { return "rotation"; }
-  static Json Get(const Quat& q) { return Json::array({q.x, q.y, q.z, q.w}); }
+  static Json Get(const Quat& q);
   static std::string Set(Quat& q, const Json& j, const RefResolver*);
 };
 /// Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldTraits<Color> {
   static const char* Name() { return "color"; }
-  static Json Get(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+  static Json Get(const Color& c);
   static std::string Set(Color& c, const Json& j, const RefResolver*);
 };
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const char* Name() { return "enum"; }
-  static Json Get(const E& v) {
-    if (const std::string* n = EnumNames<E>::NameOf(v)) return *n;
-    return static_cast<long long>(v);
-  }
+  static Json Get(const E& v) { return EnumToJson(EnumNames<E>::NameOf(v), static_cast<long long>(v)); }
   static std::string Set(E& v, const Json& j, const RefResolver*) {
-    if (j.is_string()) {
-      if (EnumNames<E>::FromName(j.get<std::string>(), v)) return {};
-      return "unknown value \"" + j.get<std::string>() + "\"";
-    }
-    if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<long long>());
+    bool isName = false;
+    std::string name;
+    long long number = 0;
+    std::string err = EnumFromJson(j, isName, name, number);
+    if (!err.empty()) return err;
+    if (!isName) {
+      v = static_cast<E>(number);
       return {};
     }
-    return "expected a name";
+    if (EnumNames<E>::FromName(name, v)) return {};
+    return "unknown value \"" + name + "\"";
   }
 };
 
@@ -193,21 +188,20 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct FieldTraits<Ref<SceneObject>> {
   static const char* Name() { return "object"; }
-  static Json Get(const Ref<SceneObject>& r) {
-    SceneObject* o = r.Get();
-    return o ? Json(o->Path()) : Json(nullptr);
-  }
+  static Json Get(const Ref<SceneObject>& r);
   static std::string Set(Ref<SceneObject>& r, const Json& j, const RefResolver* resolver);
 };
+
+/// The path of the component's object, or null.
+Json ComponentPathToJson(const Component* c);
+/// The reason a component reference read from `j` (a path) found no component of `typeName`.
+std::string MissingComponent(const Json& j, const std::string& typeName);
 
 /// Component references are the path of the object carrying the component.
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static const char* Name() { return "component"; }
-  static Json Get(const Ref<T>& r) {
-    T* c = r.Get();
-    return c ? Json(c->GetObject().Path()) : Json(nullptr);
-  }
+  static Json Get(const Ref<T>& r) { return ComponentPathToJson(r.Get()); }
   static std::string Set(Ref<T>& r, const Json& j, const RefResolver* resolver) {
     Ref<SceneObject> obj;
     std::string err = FieldTraits<Ref<SceneObject>>::Set(obj, j, resolver);
@@ -217,7 +211,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
       return {};  // null, or a path that is only being checked
     }
     T* c = obj->template GetComponent<T>();
-    if (!c) return "object \"" + j.get<std::string>() + "\" has no " + T::StaticType().name;
+    if (!c) return MissingComponent(j, T::StaticType().name);
     r = c;
     return {};
   }
@@ -292,7 +286,9 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<HasStaticType<T>::value && !std::is_base_of_v<Component, T>>> {
   static const char* Name() { return T::StaticType().name.c_str(); }
   static Json Get(const T& v) { return RecordToJson(T::StaticType(), &v); }
-  static std::string Set(T& v, const Json& j, const RefResolver* r) { return RecordFromJson(T::StaticType(), &v, j, r); }
+  static std::string Set(T& v, const Json& j, const RefResolver* r) {
+    return RecordFromJson(T::StaticType(), &v, j, r);
+  }
 };
 
 /// Turns a JSON argument into an operation parameter.
@@ -348,7 +344,8 @@ class TypeBuilder {
 
   /// A field reached through accessors, for values kept elsewhere.
   template <class F>
-  TypeBuilder& Property(const std::string& name, std::function<F(const T&)> get, std::function<void(T&, const F&)> set) {
+  TypeBuilder& Property(const std::string& name, std::function<F(const T&)> get,
+                        std::function<void(T&, const F&)> set) {
     FieldInfo f;
     f.name = name;
     f.typeName = FieldTraits<F>::Name();
@@ -433,12 +430,12 @@ const TypeInfo& RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)
 #define KW_CAT(a, b) KW_CAT2(a, b)
 
 /// In a component class: its type table and its base class.
-#define KW_COMPONENT(Type, BaseType)                  \
- public:                                              \
-  using KwBase = BaseType;                            \
-  static const ::eng::TypeInfo& StaticType();         \
-  const ::eng::TypeInfo& GetType() const override;    \
-                                                      \
+#define KW_COMPONENT(Type, BaseType)               \
+ public:                                           \
+  using KwBase = BaseType;                         \
+  static const ::eng::TypeInfo& StaticType();      \
+  const ::eng::TypeInfo& GetType() const override; \
+                                                   \
  private:
 
 /// In a plain data class (records, data assets): its type table.
@@ -449,16 +446,16 @@ const TypeInfo& RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)
  private:
 
 /// In the class's source file, followed by the body that describes it through `t`.
-#define KW_REGISTER(Type, Name)                                                                  \
-  static void KW_CAT(kwDescribe_, __LINE__)(::eng::TypeBuilder<Type> & t);                       \
-  const ::eng::TypeInfo& Type::StaticType() {                                                    \
+#define KW_REGISTER(Type, Name)                                                                           \
+  static void KW_CAT(kwDescribe_, __LINE__)(::eng::TypeBuilder<Type> & t);                                \
+  const ::eng::TypeInfo& Type::StaticType() {                                                             \
     static const ::eng::TypeInfo& info = ::eng::RegisterType<Type>(Name, &KW_CAT(kwDescribe_, __LINE__)); \
-    return info;                                                                                 \
-  }                                                                                              \
-  [[maybe_unused]] static const ::eng::TypeInfo& KW_CAT(kwRegistered_, __LINE__) = Type::StaticType(); \
+    return info;                                                                                          \
+  }                                                                                                       \
+  [[maybe_unused]] static const ::eng::TypeInfo& KW_CAT(kwRegistered_, __LINE__) = Type::StaticType();    \
   static void KW_CAT(kwDescribe_, __LINE__)([[maybe_unused]] ::eng::TypeBuilder<Type> & t)
 
 /// As KW_REGISTER, for component types (adds the virtual type accessor).
-#define KW_REGISTER_COMPONENT(Type, Name)                              \
+#define KW_REGISTER_COMPONENT(Type, Name)                               \
   const ::eng::TypeInfo& Type::GetType() const { return StaticType(); } \
   KW_REGISTER(Type, Name)

@@ -5,13 +5,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/core/Json.h"
+
 namespace eng {
 
-using Json = nlohmann::json;
 class Component;
 class SceneObject;
 

@@ -3,13 +3,12 @@
 
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-namespace eng {
+#include "engine/core/Json.h"
 
-using Json = nlohmann::json;
+namespace eng {
 
 /// A JSON file that failed to load: which file, where in it (a JSON pointer) and why.
 struct LoadError {
