@@ -98,6 +98,16 @@ std::string AutomationClick(SceneObject& object) {
   return true;
 }();
 
+/// Where `t` stands among its siblings (or among the world's roots).
+std::size_t SiblingIndex(const World& world, const Transform& t) {
+  if (const Transform* parent = t.Parent()) {
+    const auto& siblings = parent->Children();
+    return static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), &t) - siblings.begin());
+  }
+  const auto& roots = world.Roots();
+  return static_cast<std::size_t>(std::find(roots.begin(), roots.end(), &t.GetObject()) - roots.begin());
+}
+
 ClipRect ToClipRect(const Rect& r) {
   // A clip that leaves nothing still has to clip: keep a tiny positive size far away.
   if (r.Width() <= 0 || r.Height() <= 0) return {-10, -10, 1e-3f, 1e-3f};
@@ -143,22 +153,13 @@ void UiSystem::FindRootCanvases() {
     if (!c->Enabled() || c->IsDestroyPending() || !o.ActiveInHierarchy()) continue;
     bool root = true;
     std::vector<std::size_t> place;
-    for (Transform* t = &o.GetTransform(); t && root; t = t->Parent()) {
-      SceneObject& at = t->GetObject();
+    for (const Transform* t = &o.GetTransform(); t && root; t = t->Parent()) {
+      const SceneObject& at = t->GetObject();
       if (at.IsDestroyPending()) root = false;
-      if (t != &o.GetTransform()) {
+      if (&at != &o) {
         if (Canvas* above = at.GetComponent<Canvas>(); above && above->Enabled()) root = false;
       }
-      const std::vector<Transform*>* siblings = nullptr;
-      std::vector<Transform*> rootTransforms;
-      if (Transform* parent = t->Parent()) {
-        siblings = &parent->Children();
-      } else {
-        for (SceneObject* r : m_world->Roots()) rootTransforms.push_back(&r->GetTransform());
-        siblings = &rootTransforms;
-      }
-      auto it = std::find(siblings->begin(), siblings->end(), t);
-      place.push_back(static_cast<std::size_t>(it - siblings->begin()));
+      place.push_back(SiblingIndex(*m_world, *t));
     }
     if (!root) continue;
     std::reverse(place.begin(), place.end());
