@@ -58,6 +58,14 @@ const std::filesystem::path& BenchDataDir() {
   return dir;
 }
 
+/// Loads "world" into `world`; a scene that does not load ends the benchmark with the reason.
+bool LoadWorldScene(eng::World& world, benchmark::State& state) {
+  std::string err;
+  if (world.LoadScene("world", &err)) return true;
+  state.SkipWithError(("the world scene does not load: " + err).c_str());
+  return false;
+}
+
 /// Loads "world" and runs its first frame (the roster pass starts there).
 void LoadWorld(benchmark::State& state, bool cold) {
   BenchDataDir();
@@ -68,11 +76,7 @@ void LoadWorld(benchmark::State& state, bool cold) {
     auto world = std::make_unique<eng::World>();
     eng::SceneFiles::Install(*world);
     state.ResumeTiming();
-    std::string err;
-    if (!world->LoadScene("world", &err)) {
-      state.SkipWithError(("the world scene does not load: " + err).c_str());
-      return;
-    }
+    if (!LoadWorldScene(*world, state)) return;
     world->Step(1.0 / 60);
     state.PauseTiming();
     world.reset();
@@ -98,9 +102,8 @@ void BM_FullSchoolMinute(benchmark::State& state) {
     SaveData::GameMode = 0;
     eng::World world;
     eng::SceneFiles::Install(world);
-    std::string err;
-    if (!world.LoadScene("world", &err)) {
-      state.SkipWithError(("the world scene does not load: " + err).c_str());
+    if (!LoadWorldScene(world, state)) {
+      eng::AnimSystem::LevelOfDetail = lodBefore;
       return;
     }
     // The roster comes in one NPC a frame at most; twenty seconds bring in everyone.
@@ -153,11 +156,7 @@ void BM_WholeSchoolDay(benchmark::State& state) {
     SaveData::GameMode = 0;
     eng::World world;
     eng::SceneFiles::Install(world);
-    std::string err;
-    if (!world.LoadScene("world", &err)) {
-      state.SkipWithError(("the world scene does not load: " + err).c_str());
-      return;
-    }
+    if (!LoadWorldScene(world, state)) return;
     long frames = 0;
     std::size_t mostNpcs = 0;
     double worst = 0, total = 0;
