@@ -14,36 +14,9 @@ using eng::Vec3;
 
 namespace {
 
-class NavAgentTest : public navtest::NavFixture {
- protected:
-  void SetUp() override {
-    NavFixture::SetUp();
-    navtest::BuildTwoFloorMap(world);
-    nav = &eng::NavSystem::Of(world);
-    ASSERT_TRUE(nav->Build().ok);
-  }
-  NavMeshAgent& AddAgent(const std::string& name, const Vec3& at) {
-    eng::SceneObject& o = world.CreateObject(name);
-    o.GetTransform().SetPosition(at);
-    return o.AddComponent<NavMeshAgent>();
-  }
-  /// Steps until `done` holds or `seconds` pass; returns the seconds taken, or -1.
-  template <class F>
-  float RunUntil(float seconds, F&& done) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      world.Step(1.0 / 60);
-      if (done()) return (i + 1) / 60.0f;
-    }
-    return -1;
-  }
-  bool OnMesh(const Vec3& p, float tolerance = 0.2f) {
-    eng::NavHit hit;
-    return nav->Mesh()->SamplePosition(p, tolerance, hit) == NavStatus::Ok;
-  }
-  eng::NavSystem* nav = nullptr;
-};
+class NavAgentTest : public navtest::TwoFloorAgents {};
 
-float Flat(const Vec3& a, const Vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+using navtest::Flat;
 
 }  // namespace
 
@@ -88,43 +61,15 @@ TEST_F(NavAgentTest, the_object_turns_towards_its_motion_at_the_angular_speed) {
 }
 
 TEST_F(NavAgentTest, fifty_agents_reach_scattered_targets_without_leaving_the_mesh) {
-  eng::Random rng(2024);
-  std::vector<Vec3> targets;
-  auto farFromAll = [&](const Vec3& p) {
-    for (const Vec3& q : targets) {
-      if (glm::distance(p, q) < 1.5f) return false;
-    }
-    return true;
-  };
-  while (targets.size() < 50) {
-    Vec3 p;
-    ASSERT_EQ(nav->Mesh()->RandomPointNear({0, 0, 0}, 19, rng, p), NavStatus::Ok);
-    if (farFromAll(p)) targets.push_back(p);
-  }
-  std::vector<NavMeshAgent*> agents;
-  for (int i = 0; i < 50; ++i) {
-    Vec3 start;
-    ASSERT_EQ(nav->Mesh()->RandomPointNear({0, 0, 0}, 19, rng, start), NavStatus::Ok);
-    NavMeshAgent& a = AddAgent("A" + std::to_string(i), start);
-    ASSERT_TRUE(a.SetDestination(targets[i]));
-    agents.push_back(&a);
-  }
+  ScatteredWalk walk;
+  ASSERT_NO_FATAL_FAILURE(WalkFiftyToScatteredTargets(2024, walk));
   EXPECT_EQ(nav->AgentCount(), 50u);
-  int offMesh = 0;
-  float took = RunUntil(90, [&] {
-    int arrived = 0;
+  EXPECT_EQ(walk.offMesh, 0);
+  if (walk.took < 0) {
     for (int i = 0; i < 50; ++i) {
-      const Vec3 p = agents[i]->GetTransform().Position();
-      if (!OnMesh(p)) ++offMesh;
-      if (glm::distance(p, targets[i]) < 0.3f) ++arrived;
-    }
-    return arrived == 50;
-  });
-  EXPECT_EQ(offMesh, 0);
-  if (took < 0) {
-    for (int i = 0; i < 50; ++i) {
-      const Vec3 p = agents[i]->GetTransform().Position();
-      EXPECT_LT(glm::distance(p, targets[i]), 0.3f) << "agent " << i << " at " << p.x << ", " << p.y << ", " << p.z;
+      const Vec3 p = walk.agents[i]->GetTransform().Position();
+      EXPECT_LT(glm::distance(p, walk.targets[i]), 0.3f)
+          << "agent " << i << " at " << p.x << ", " << p.y << ", " << p.z;
     }
   }
 }
@@ -234,7 +179,8 @@ TEST_F(NavAgentTest, warp_moves_the_agent_onto_the_mesh_and_drops_its_path) {
   EXPECT_EQ(agent.GetTransform().Position(), before);
   EXPECT_TRUE(agent.IsOnNavMesh());
   bool warned = false;
-  for (const auto& line : eng::Log::Lines()) warned |= line.text.find("no navigation mesh near (100.00") != std::string::npos;
+  for (const auto& line : eng::Log::Lines())
+    warned |= line.text.find("no navigation mesh near (100.00") != std::string::npos;
   EXPECT_TRUE(warned);
 }
 
@@ -310,7 +256,8 @@ TEST_F(NavAgentTest, unreachable_and_off_mesh_destinations_are_refused_or_partia
   EXPECT_FALSE(agent.SetDestination({100, 0, 100}));
   EXPECT_FALSE(agent.SetDestination({NAN, 0, 0}));
   int notNear = 0;
-  for (const auto& line : eng::Log::Lines()) notNear += line.text.find("is not near the navigation mesh") != std::string::npos;
+  for (const auto& line : eng::Log::Lines())
+    notNear += line.text.find("is not near the navigation mesh") != std::string::npos;
   EXPECT_EQ(notNear, 1);
   // An agent placed far from the mesh is off it, and says so.
   NavMeshAgent& far = AddAgent("Far", {0, 50, 0});

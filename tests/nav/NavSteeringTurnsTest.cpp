@@ -17,43 +17,9 @@ namespace {
 /// Far enough from the whole two-storey map that every agent on it steers at the lowest rate.
 const Vec3 kFarFocus{400, 0, 400};
 
-class NavSteeringTurnsTest : public navtest::NavFixture {
- protected:
-  void SetUp() override {
-    NavFixture::SetUp();
-    navtest::BuildTwoFloorMap(world);
-    nav = &eng::NavSystem::Of(world);
-    ASSERT_TRUE(nav->Build().ok);
-  }
-  NavMeshAgent& AddAgent(const std::string& name, const Vec3& at) {
-    eng::SceneObject& o = world.CreateObject(name);
-    o.GetTransform().SetPosition(at);
-    return o.AddComponent<NavMeshAgent>();
-  }
-  /// One frame; counts the agents that sat out the crowd's steering in it.
-  void Frame() {
-    world.Step(1.0 / 60);
-    coasted += nav->CoastingAgents();
-    ++frames;
-  }
-  template <class F>
-  float RunUntil(float seconds, F&& done) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      Frame();
-      if (done()) return (i + 1) / 60.0f;
-    }
-    return -1;
-  }
-  bool OnMesh(const Vec3& p, float tolerance = 0.2f) {
-    eng::NavHit hit;
-    return nav->Mesh()->SamplePosition(p, tolerance, hit) == NavStatus::Ok;
-  }
-  eng::NavSystem* nav = nullptr;
-  long coasted = 0;
-  long frames = 0;
-};
+class NavSteeringTurnsTest : public navtest::TwoFloorAgents {};
 
-float Flat(const Vec3& a, const Vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+using navtest::Flat;
 
 }  // namespace
 
@@ -82,39 +48,10 @@ TEST_F(NavSteeringTurnsTest, a_far_agent_walks_up_the_ramp_on_the_mesh_and_stops
 
 TEST_F(NavSteeringTurnsTest, fifty_far_agents_reach_scattered_targets_without_leaving_the_mesh) {
   nav->SetFocus(kFarFocus);
-  eng::Random rng(7);
-  std::vector<Vec3> targets;
-  auto farFromAll = [&](const Vec3& p) {
-    for (const Vec3& q : targets) {
-      if (glm::distance(p, q) < 1.5f) return false;
-    }
-    return true;
-  };
-  while (targets.size() < 50) {
-    Vec3 p;
-    ASSERT_EQ(nav->Mesh()->RandomPointNear({0, 0, 0}, 19, rng, p), NavStatus::Ok);
-    if (farFromAll(p)) targets.push_back(p);
-  }
-  std::vector<NavMeshAgent*> agents;
-  for (int i = 0; i < 50; ++i) {
-    Vec3 start;
-    ASSERT_EQ(nav->Mesh()->RandomPointNear({0, 0, 0}, 19, rng, start), NavStatus::Ok);
-    NavMeshAgent& a = AddAgent("A" + std::to_string(i), start);
-    ASSERT_TRUE(a.SetDestination(targets[i]));
-    agents.push_back(&a);
-  }
-  int offMesh = 0;
-  float took = RunUntil(90, [&] {
-    int arrived = 0;
-    for (int i = 0; i < 50; ++i) {
-      const Vec3 p = agents[i]->GetTransform().Position();
-      if (!OnMesh(p)) ++offMesh;
-      if (glm::distance(p, targets[i]) < 0.3f) ++arrived;
-    }
-    return arrived == 50;
-  });
-  EXPECT_EQ(offMesh, 0);
-  EXPECT_GT(took, 0);
+  ScatteredWalk walk;
+  ASSERT_NO_FATAL_FAILURE(WalkFiftyToScatteredTargets(7, walk));
+  EXPECT_EQ(walk.offMesh, 0);
+  EXPECT_GT(walk.took, 0);
   EXPECT_GT(coasted, 0);
 }
 
