@@ -1,6 +1,8 @@
 // The students' school day in the generated world: the period decides the state and target.
 #include <gtest/gtest.h>
 
+#include "SchoolDayFixture.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneFiles.h"
@@ -16,21 +18,7 @@
 namespace {
 using S = GirlAI::StateType;
 
-struct StudentRoutineTest : ::testing::Test {
-  void SetUp() override {
-    eng::Log::SetEcho(false);
-    eng::SceneFiles::Install(world);
-    std::string err;
-    ASSERT_TRUE(world.LoadScene("world", &err)) << err;
-    Run(6);  // the roster pass creates everyone
-  }
-  void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.Step(1.0 / 60);
-  }
-  void At(int h, int m) {
-    VariableMgr::weatherSystem->SetClock(h, m);
-    Run(0.1);
-  }
+struct StudentRoutineTest : npctest::SchoolDayFixture {
   GirlAI* Student(int index) {
     for (GirlAI* g : world.FindComponents<GirlAI>()) {
       if (g->m_Index == index) return g;
@@ -43,7 +31,6 @@ struct StudentRoutineTest : ::testing::Test {
     }
     return nullptr;
   }
-  eng::World world;
 };
 
 TEST_F(StudentRoutineTest, each_period_sends_students_where_the_timetable_says) {

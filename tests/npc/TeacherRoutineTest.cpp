@@ -1,6 +1,8 @@
 // The teachers' timetable in the generated world: staff room, classroom, lunch and home.
 #include <gtest/gtest.h>
 
+#include "SchoolDayFixture.h"
+
 #include "engine/core/Log.h"
 #include "engine/data/SceneFiles.h"
 #include "game/core/GameMgr.h"
@@ -16,27 +18,16 @@
 namespace {
 using T = SenseiAI::StateTypeSensei;
 
-struct TeacherRoutineTest : ::testing::Test {
+struct TeacherRoutineTest : npctest::SchoolDayFixture {
   void SetUp() override {
-    eng::Log::SetEcho(false);
-    eng::SceneFiles::Install(world);
-    std::string err;
-    ASSERT_TRUE(world.LoadScene("world", &err)) << err;
-    Run(6);  // the roster pass creates everyone
+    SchoolDayFixture::SetUp();
+    if (HasFatalFailure()) return;
     auto all = world.FindComponents<SenseiAI>();
     ASSERT_FALSE(all.empty());
     teacher = all.front();
   }
-  void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.Step(1.0 / 60);
-  }
-  void At(int h, int m) {
-    VariableMgr::weatherSystem->SetClock(h, m);
-    Run(0.1);
-  }
   eng::SceneObject* Target() const { return teacher->aiEngine->targetObj.Get(); }
   int No() const { return VariableMgr::StudentDataList[static_cast<std::size_t>(teacher->m_Index)]->StudentNo; }
-  eng::World world;
   SenseiAI* teacher = nullptr;
 };
 
