@@ -1,6 +1,7 @@
 // Bookkeeping the physics system keeps beside each collider, body and joint. Private to the module.
 #pragma once
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,6 +34,10 @@ struct ColliderProxy : Proxy {
   int layer = -1;
   int childIndex = -1;
   btTransform localToBody = btTransform::getIdentity();
+  /// Step at which code last moved the collider, for scenery (which ray casts keep apart while it
+  /// is still), and its slot among the still objects ray casts search, or -1.
+  long movedStep = std::numeric_limits<long>::min() / 2;
+  int raySlot = -1;
   bool ownObject() const { return object != nullptr; }
 };
 

@@ -1,10 +1,9 @@
 // Ray casts through the world. Bullet walks its whole broadphase for every ray and meets each
 // convex shape with an iterative cast; sight checks and ground probes of a full school run
-// hundreds of rays a frame, so the trees are walked here nearest box first, giving up on
-// everything beyond the closest hit, and the shapes colliders are made of are hit exactly.
+// hundreds of rays a frame, so the objects' boxes are searched here in flat trees of our own,
+// nearest box first, giving up on everything beyond the closest hit, and the shapes colliders are
+// made of are hit exactly.
 #include "engine/physics/PhysicsRay.h"
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,8 @@ namespace eng::physics_detail {
 namespace {
 
 constexpr btScalar kParallel = btScalar(1e-12);
+/// How loose the moving tree may grow from refitting before it is built afresh.
+constexpr float kMaxLooseness = 1.25f;
 
 /// Entry of the segment into the sphere of radius `r` at the origin, for a start outside it.
 bool SphereEntry(const btVector3& o, const btVector3& d, btScalar r, btScalar& t) {
@@ -111,39 +112,7 @@ bool IsPrimitive(int type) {
 struct Walker {
   const btVector3& from;
   const btVector3& to;
-  btVector3 delta;
-  btVector3 inverse;
   btCollisionWorld::RayResultCallback& callback;
-  __m128 m_org, m_inv, m_xyz, m_farW;
-
-  Walker(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& cb)
-      : from(f), to(t), delta(t - f), callback(cb) {
-    for (int i = 0; i < 3; ++i) {
-      inverse[i] = delta[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / delta[i];
-    }
-    m_org = _mm_setr_ps(from[0], from[1], from[2], 0);
-    m_inv = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0);
-    m_xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-    m_farW = _mm_setr_ps(0, 0, 0, BT_LARGE_FLOAT);
-  }
-
-  /// Where the segment enters the box, if it does before `limit` (a fraction of the segment).
-  /// The three slabs are cut at once; the fourth lane of Bullet's vectors is padding and is
-  /// masked out.
-  bool Enters(const btDbvtVolume& box, btScalar limit, btScalar& enter) const {
-    const __m128 lo = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&box.Mins()[0]), m_org), m_inv);
-    const __m128 hi = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&box.Maxs()[0]), m_org), m_inv);
-    __m128 tn = _mm_and_ps(_mm_min_ps(lo, hi), m_xyz);  // lane 3 becomes 0
-    __m128 tf = _mm_or_ps(_mm_and_ps(_mm_max_ps(lo, hi), m_xyz), m_farW);
-    tn = _mm_max_ps(tn, _mm_shuffle_ps(tn, tn, _MM_SHUFFLE(2, 3, 0, 1)));
-    tn = _mm_max_ps(tn, _mm_shuffle_ps(tn, tn, _MM_SHUFFLE(1, 0, 3, 2)));
-    tf = _mm_min_ps(tf, _mm_shuffle_ps(tf, tf, _MM_SHUFFLE(2, 3, 0, 1)));
-    tf = _mm_min_ps(tf, _mm_shuffle_ps(tf, tf, _MM_SHUFFLE(1, 0, 3, 2)));
-    const btScalar t0 = std::max(btScalar(0), _mm_cvtss_f32(tn));
-    const btScalar t1 = std::min(limit, _mm_cvtss_f32(tf));
-    enter = t0;
-    return t0 <= t1;
-  }
 
   void Report(const btCollisionObject* object, int child, const ShapeHit& hit) {
     if (!(hit.fraction < callback.m_closestHitFraction)) return;
@@ -181,58 +150,6 @@ struct Walker {
     const btTransform fromTrans(btMatrix3x3::getIdentity(), from), toTrans(btMatrix3x3::getIdentity(), to);
     btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, xf, callback);
   }
-
-  struct Entry {
-    const btDbvtNode* node;
-    btScalar at;  ///< where the segment enters the node's box
-  };
-
-  void Walk(const btDbvtNode* root, std::vector<Entry>& stack) {
-    btScalar enter = 0;
-    if (!root || !Enters(root->volume, callback.m_closestHitFraction, enter)) return;
-    // The stack grows by at most one entry per level of the tree.
-    if (stack.size() < 64) stack.resize(64);
-    Entry* st = stack.data();
-    std::size_t cap = stack.size(), top = 0;
-    st[top++] = {root, enter};
-    btScalar closest = callback.m_closestHitFraction;
-    while (top > 0) {
-      const Entry e = st[--top];
-      if (closest <= 0) return;
-      if (e.at > closest) continue;  // a nearer hit turned up meanwhile
-      const btDbvtNode* node = e.node;
-      if (node->isleaf()) {
-        auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
-        if (callback.needsCollision(proxy)) {
-          Test(static_cast<btCollisionObject*>(proxy->m_clientObject));
-          closest = callback.m_closestHitFraction;
-        }
-        continue;
-      }
-      btScalar e0 = 0, e1 = 0;
-      const bool in0 = Enters(node->childs[0]->volume, closest, e0);
-      const bool in1 = Enters(node->childs[1]->volume, closest, e1);
-      if (top + 2 > cap) {
-        stack.resize(cap * 2);
-        st = stack.data();
-        cap = stack.size();
-      }
-      // The nearer child goes on top, so it is searched first.
-      if (in0 && in1) {
-        if (e0 < e1) {
-          st[top++] = {node->childs[1], e1};
-          st[top++] = {node->childs[0], e0};
-        } else {
-          st[top++] = {node->childs[0], e0};
-          st[top++] = {node->childs[1], e1};
-        }
-      } else if (in0) {
-        st[top++] = {node->childs[0], e0};
-      } else if (in1) {
-        st[top++] = {node->childs[1], e1};
-      }
-    }
-  }
 };
 
 }  // namespace
@@ -261,17 +178,78 @@ int RayPrimitive(const btCollisionShape& shape, const btTransform& xf, const btV
   return 1;
 }
 
-void RayTest(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+void RayIndex::Boxes(const std::vector<btCollisionObject*>& objects, std::vector<QueryBox>& out) {
+  out.resize(objects.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const btBroadphaseProxy* p = objects[i]->getBroadphaseHandle();
+    for (int k = 0; k < 3; ++k) {
+      out[i].lo[k] = p->m_aabbMin[k];
+      out[i].hi[k] = p->m_aabbMax[k];
+    }
+  }
+}
+
+void RayIndex::SetStill(std::vector<btCollisionObject*> objects) {
+  const bool awake = std::find(m_stillAwake.begin(), m_stillAwake.end(), 1) != m_stillAwake.end();
+  if (objects == m_still && !awake && m_stillTree.Leaves() == m_still.size()) return;
+  m_still = std::move(objects);
+  m_stillAwake.assign(m_still.size(), 0);
+  Boxes(m_still, m_boxes);
+  m_stillTree.Build(m_boxes);
+  ++m_stillBuilds;
+}
+
+void RayIndex::SetMoving(std::vector<btCollisionObject*> objects) {
+  m_moving = std::move(objects);
+  m_movingChanged = true;
+}
+
+void RayIndex::Wake(int slot) {
+  if (slot < 0 || slot >= static_cast<int>(m_still.size()) || m_stillAwake[slot]) return;
+  m_stillAwake[slot] = 1;
+  m_moving.push_back(m_still[slot]);
+  m_movingChanged = true;
+}
+
+void RayIndex::Refresh() {
+  Boxes(m_moving, m_boxes);
+  if (!m_movingChanged) {
+    // Refitting keeps the tree's shape while its objects wander apart; once that has cost too
+    // much, a fresh build brings near objects together again.
+    m_movingTree.Refit(m_boxes);
+    if (m_movingTree.Looseness() <= kMaxLooseness) return;
+  }
+  m_movingTree.Build(m_boxes);
+  m_movingChanged = false;
+}
+
+void RayTest(const RayIndex& index, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& callback) {
-  thread_local std::vector<Walker::Entry> stack;
-  Walker walker(from, to, callback);
-  // The smaller of the two trees (moving objects, still ones) first: it is quicker to search,
-  // and a hit in it shortens the search of the other.
-  const btDbvt& moving = broadphase.m_sets[0];
-  const btDbvt& still = broadphase.m_sets[1];
-  const bool movingFirst = moving.m_leaves <= still.m_leaves;
-  walker.Walk((movingFirst ? moving : still).m_root, stack);
-  walker.Walk((movingFirst ? still : moving).m_root, stack);
+  Walker walker{from, to, callback};
+  const btVector3 delta = to - from;
+  float origin[3], inverse[3];
+  for (int i = 0; i < 3; ++i) {
+    origin[i] = from[i];
+    inverse[i] = delta[i] == 0 ? BT_LARGE_FLOAT : 1 / delta[i];
+  }
+  auto search = [&](const QueryTree& tree, const std::vector<btCollisionObject*>& objects,
+                    const std::vector<std::uint8_t>* awake) {
+    tree.Ray(origin, inverse, callback.m_closestHitFraction, [&](std::uint32_t leaf, float limit) {
+      // A still object that has started moving is searched with the moving ones instead.
+      if (awake && (*awake)[leaf]) return limit;
+      btCollisionObject* object = objects[leaf];
+      if (callback.needsCollision(object->getBroadphaseHandle())) walker.Test(object);
+      return std::min(limit, static_cast<float>(callback.m_closestHitFraction));
+    });
+  };
+  // The smaller tree first: it is quicker to search, and a hit in it shortens the other search.
+  if (index.m_movingTree.Leaves() <= index.m_stillTree.Leaves()) {
+    search(index.m_movingTree, index.m_moving, nullptr);
+    search(index.m_stillTree, index.m_still, &index.m_stillAwake);
+  } else {
+    search(index.m_stillTree, index.m_still, &index.m_stillAwake);
+    search(index.m_movingTree, index.m_moving, nullptr);
+  }
 }
 
 }  // namespace eng::physics_detail

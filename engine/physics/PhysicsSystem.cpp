@@ -26,6 +26,8 @@ constexpr float kContactSlop = 0.01f;
 constexpr float kMaxQueryDistance = 100000.0f;
 /// Steps of motion by which a moving object's broadphase box reaches ahead.
 constexpr float kBoxLookahead = 3;
+/// Steps that scenery moved by code must keep still before ray casts count it as still again.
+constexpr long kSettleSteps = 250;
 
 BodyProxy* OwnerBody(const Proxy* p) {
   if (!p) return nullptr;
@@ -102,6 +104,13 @@ struct Impl {
   long shapeBuilds = 0;
   bool inEvents = false;
   bool stepping = false;  ///< syncing right before a step
+  // What ray casts search: see RayIndex. Objects coming or going sort everything again; any
+  // sync or step may have moved boxes.
+  RayIndex rays;
+  bool raysRepartition = true;
+  bool raysMoved = true;
+  long raysPartitionStep = 0;
+  std::vector<ColliderProxy*> movingScenery;  ///< as of the last sorting
 
   Impl() {
     matrix.fill(AllLayers);
@@ -137,12 +146,18 @@ struct Impl {
   void AddOwnObject(ColliderProxy& cp) {
     int layer = cp.layer;
     dyn->addCollisionObject(cp.object.get(), static_cast<int>(LayerBit(layer)), static_cast<int>(matrix[layer]));
+    raysRepartition = true;
+  }
+
+  void RemoveOwnObject(ColliderProxy& cp) {
+    dyn->removeCollisionObject(cp.object.get());
+    raysRepartition = true;
   }
 
   /// Takes the collider out of the simulation (its body's compound or its own object).
   void Detach(ColliderProxy& cp) {
     if (cp.object) {
-      dyn->removeCollisionObject(cp.object.get());
+      RemoveOwnObject(cp);
       cp.object.reset();
     }
     if (cp.body && cp.childIndex >= 0) {
@@ -194,7 +209,10 @@ struct Impl {
     if (cp.object) {
       cp.object->setWorldTransform(ColliderWorld(c));
       // Scenery moved by code wakes, so that it touches sleeping bodies as any mover does.
-      if (!cp.body) cp.object->activate(true);
+      if (!cp.body) {
+        cp.object->activate(true);
+        SceneryMoved(cp);
+      }
       dyn->updateSingleAabb(cp.object.get());
     } else if (cp.body && cp.childIndex >= 0) {
       // A collider on the body's own object keeps its place in the body (its centre and scale
@@ -268,6 +286,7 @@ struct Impl {
   void RemoveBody(BodyProxy& b) {
     if (b.inWorld) dyn->removeRigidBody(b.body.get());
     b.inWorld = false;
+    raysRepartition = true;
   }
 
   void AddBody(BodyProxy& b) {
@@ -276,6 +295,7 @@ struct Impl {
     b.layer = layer;
     dyn->addRigidBody(b.body.get(), static_cast<int>(LayerBit(layer)), static_cast<int>(matrix[layer]));
     b.inWorld = true;
+    raysRepartition = true;
     ApplyGravityFlag(b);
   }
 
@@ -544,6 +564,63 @@ struct Impl {
     // Colliders may rebuild bodies (which re-reads their transforms), so bodies go first.
     for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], full);
     for (auto& j : joints) SyncJoint(*j);
+    raysMoved = true;
+  }
+
+  // ---- Ray index -----------------------------------------------------------------------------
+
+  void SceneryMoved(ColliderProxy& cp) {
+    cp.movedStep = steps;
+    if (cp.raySlot < 0) return;
+    rays.Wake(cp.raySlot);
+    cp.raySlot = -1;
+    movingScenery.push_back(&cp);
+  }
+
+  /// Sorts the world's objects into still scenery and the rest.
+  void PartitionRays() {
+    std::vector<btCollisionObject*> still, moving;
+    movingScenery.clear();
+    for (auto& c : colliders) {
+      c->raySlot = -1;
+      if (!c->object) continue;
+      if (!c->body && steps - c->movedStep >= kSettleSteps) {
+        c->raySlot = static_cast<int>(still.size());
+        still.push_back(c->object.get());
+      } else {
+        moving.push_back(c->object.get());
+        if (!c->body) movingScenery.push_back(c.get());
+      }
+    }
+    for (auto& b : bodies) {
+      if (b->inWorld) moving.push_back(b->body.get());
+    }
+    rays.SetStill(std::move(still));
+    rays.SetMoving(std::move(moving));
+    raysPartitionStep = steps;
+    raysRepartition = false;
+  }
+
+  /// Brings the ray index up to date before a cast.
+  void RefreshRays() {
+    // Scenery that has kept still for long enough goes back among the still objects; sorting
+    // again is not cheap, so it waits a while after the last time.
+    if (!raysRepartition && !movingScenery.empty() && steps - raysPartitionStep >= kSettleSteps) {
+      for (const ColliderProxy* cp : movingScenery) {
+        if (steps - cp->movedStep >= kSettleSteps) {
+          raysRepartition = true;
+          break;
+        }
+      }
+    }
+    if (raysRepartition) {
+      PartitionRays();
+      raysMoved = true;
+    }
+    if (raysMoved) {
+      rays.Refresh();
+      raysMoved = false;
+    }
   }
 
   void WriteBack() {
@@ -835,6 +912,7 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
   I.NoteJointBodies();
   I.dyn->stepSimulation(dt, 0);
   ++I.steps;
+  I.raysMoved = true;
   I.WriteBack();
   I.CheckJoints(dt);
   I.DeliverEvents();
@@ -923,7 +1001,7 @@ void PhysicsSystem::Unregister(Rigidbody& rb) {
   // Its colliders fall back to being static (or join a body further up) at the next sync.
   for (auto& c : I.colliders) {
     if (c->body != bp) continue;
-    if (c->object) I.dyn->removeCollisionObject(c->object.get());
+    if (c->object) I.RemoveOwnObject(*c);
     c->object.reset();
     c->body = nullptr;
     c->childIndex = -1;
@@ -996,7 +1074,7 @@ void PhysicsSystem::IgnoreLayerCollision(int a, int b, bool ignore) {
   }
   for (auto& cp : I.colliders) {
     if (cp->object && (cp->layer == a || cp->layer == b)) {
-      I.dyn->removeCollisionObject(cp->object.get());
+      I.RemoveOwnObject(*cp);
       I.AddOwnObject(*cp);
     }
   }
@@ -1110,7 +1188,8 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, RaycastHi
   if (!PrepareRay(origin, direction, maxDistance, dir, length)) return false;
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   ClosestRay cb(from, to, *m_impl, {mask, triggers == QueryTriggers::Collide});
-  RayTest(*m_impl->broadphase, from, to, cb);
+  m_impl->RefreshRays();
+  RayTest(m_impl->rays, from, to, cb);
   if (!cb.hasHit() || !cb.hitCollider) return false;
   if (hit) {
     *hit = m_impl->MakeHit(*cb.hitCollider, ToEng(cb.m_hitPointWorld), ToEng(cb.m_hitNormalWorld.normalized()),
@@ -1128,7 +1207,8 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3
   if (!PrepareRay(origin, direction, maxDistance, dir, length)) return out;
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   AllRays cb(*m_impl, {mask, triggers == QueryTriggers::Collide});
-  RayTest(*m_impl->broadphase, from, to, cb);
+  m_impl->RefreshRays();
+  RayTest(m_impl->rays, from, to, cb);
   for (auto& [c, fn] : cb.best) {
     float d = fn.first * length;
     out.push_back(m_impl->MakeHit(*c, origin + dir * d, ToEng(fn.second.normalized()), d));

@@ -32,6 +32,39 @@ TEST_F(SceneryTest, settled_scenery_is_hit_by_rays_and_found_where_code_moves_it
   EXPECT_NEAR(HitDistance({4, 1, 0}, {0, 0, 1}), 9.5f, 1e-3f) << "the others stay";
 }
 
+TEST_F(SceneryTest, scenery_long_still_then_moved_again_and_again_is_found_where_it_is_and_gone_when_destroyed) {
+  // Posts in a row at x = 0, 2, 4 ... and z = 10, each 0.5 m thick.
+  for (int i = 0; i < 40; ++i) Box("Post" + std::to_string(i), {i * 2.0f, 1, 10}, {0.5f, 2, 0.5f});
+  auto expectPostAt = [&](float x, float z, const std::string& when) {
+    EXPECT_NEAR(HitDistance({x, 1, z - 10}, {0, 0, 1}), 10 - 0.25f, 1e-3f) << when;
+  };
+  auto expectNothingAt = [&](float x, float z, const std::string& when) {
+    EXPECT_EQ(HitDistance({x, 1, z - 1}, {0, 0, 1}, AllLayers), -1) << when;
+  };
+  Steps(300);  // far longer than scenery takes to count as still
+  expectPostAt(10, 10, "settled");
+  SceneObject& post = *world.Find("Post5");
+  for (int round = 0; round < 3; ++round) {
+    const std::string r = "round " + std::to_string(round);
+    const float z = 4.0f - round;
+    post.GetTransform().SetPosition({10, 1, z});
+    Steps(1);
+    expectPostAt(10, z, r + ": just moved");
+    expectNothingAt(10, 10, r + ": just moved, old place");
+    Steps(300);
+    expectPostAt(10, z, r + ": settled again");
+    expectNothingAt(10, 10, r + ": settled again, old place");
+  }
+  expectPostAt(8, 10, "its neighbour stays");
+  world.Destroy(world.Find("Post7"));
+  Steps(1);
+  expectNothingAt(14, 10, "destroyed");
+  Box("NewPost", {100, 1, 10}, {0.5f, 2, 0.5f});
+  Steps(1);
+  expectPostAt(100, 10, "added late");
+  EXPECT_EQ(Physics::RaycastAll({-2, 1, 10}, {1, 0, 0}, 200).size(), 39u) << "38 of the row and the new one";
+}
+
 TEST_F(SceneryTest, a_body_dropped_on_settled_scenery_lands_and_one_in_scenery_moved_under_it_is_stopped) {
   Floor();
   Steps(10);

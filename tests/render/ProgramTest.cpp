@@ -108,7 +108,8 @@ TEST_F(ProgramScreenshot, a_window_on_the_offscreen_driver_shows_the_debug_overl
   };
   std::string err;
   int status = shoot("--overlay", "on.png", err);
-  if (status != 0 && err.find("running headless") != std::string::npos) GTEST_SKIP() << "no window here: " << err;
+  // Without a display the game runs headless (and succeeds), which shows no overlay.
+  if (err.find("running headless") != std::string::npos) GTEST_SKIP() << "no window here: " << err;
   ASSERT_EQ(status, 0) << err;
   ASSERT_EQ(shoot("", "off.png", err), 0) << err;
   auto greyShare = [](const fs::path& file) {
