@@ -426,6 +426,9 @@ struct Impl {
       body.setInterpolationWorldTransform(pose);
       b.motion->setWorldTransform(pose);
       body.activate(true);
+      // A teleport: drawing goes on from the new place, not on the way from the old one.
+      b.prevPosition = b.currPosition = pos;
+      b.prevRotation = b.currRotation = rot;
     }
     // The step about to run refreshes the boxes of every awake body itself.
     if (b.inWorld && !(stepping && body.isActive())) dyn->updateSingleAabb(&body);

@@ -199,6 +199,23 @@ TEST_F(BodyTest, a_transform_moved_by_code_teleports_a_dynamic_body) {
   EXPECT_NEAR(o.GetTransform().Position().x, 10, 0.01f);
 }
 
+TEST_F(BodyTest, an_interpolated_body_is_drawn_between_its_steps_and_after_a_teleport_from_its_new_place) {
+  auto& o = Sphere("Ball", {0, 5, 0}, 0.5f);
+  auto& rb = Body(o);
+  rb.useGravity = false;
+  rb.interpolate = true;
+  rb.SetVelocity({10, 0, 0});  // 0.2 m a step
+  Steps(5);
+  const float x = rb.Position().x;
+  world.Step(0.01);  // half a step: no physics, drawn half way from the last step to this one
+  EXPECT_NEAR(o.GetTransform().Position().x, x - 0.1f, 0.01f);
+  world.Step(0.01);
+  o.GetTransform().SetPosition({100, 5, 0});
+  world.Step(0.03);  // one step from the new place, then half of the next
+  EXPECT_NEAR(rb.Position().x, 100.2f, 0.01f);
+  EXPECT_NEAR(o.GetTransform().Position().x, 100.1f, 0.01f) << "not drawn on the way from where it was";
+}
+
 TEST_F(BodyTest, constraints_freeze_single_axes) {
   Physics::SetGravity({0, 0, 0});
   auto& o = Sphere("Ball", {0, 0, 0}, 0.5f);
