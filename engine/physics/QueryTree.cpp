@@ -140,8 +140,9 @@ std::uint32_t QueryTree::Split(std::uint32_t begin, std::uint32_t end, std::span
   int bestAxis = -1, bestBin = 0;
   auto binOf = [&](std::uint32_t item, int axis) {
     const float extent = centres.hi[axis] - centres.lo[axis];
-    const int bin = static_cast<int>((m_centre[item][axis] - centres.lo[axis]) * (kBins / extent));
-    return std::clamp(bin, 0, kBins - 1);
+    const float at = (m_centre[item][axis] - centres.lo[axis]) * (kBins / extent);
+    // Written so that a box gone bad (not a number) lands in the first bucket.
+    return at >= 0 ? (at < kBins ? static_cast<int>(at) : kBins - 1) : 0;
   };
   for (int axis = 0; axis < 3; ++axis) {
     if (!(centres.hi[axis] > centres.lo[axis])) continue;

@@ -181,6 +181,27 @@ TEST(QueryTreeTest, after_the_boxes_move_a_refit_offers_them_where_they_are_and_
   EXPECT_FLOAT_EQ(tree.Looseness(), 1.0f);
 }
 
+TEST(QueryTreeTest, a_box_gone_bad_or_endless_leaves_the_others_found) {
+  // A body blown up to not-a-number, and a box as large as Bullet gives an endless plane.
+  Random rng(3);
+  std::vector<QueryBox> boxes = Scene(rng, 60, false);
+  const float nan = std::nanf("");
+  boxes[7] = QueryBox{{nan, nan, nan}, {nan, nan, nan}};
+  boxes[20] = QueryBox{{-1e18f, -1e18f, -1e18f}, {1e18f, 0, 1e18f}};
+  QueryTree tree;
+  tree.Build(boxes);
+  for (int i = 0; i < 100; ++i) {
+    const Segment s = RandomSegment(rng, i);
+    std::set<std::uint32_t> offered;
+    tree.Ray(s.from, s.inverse, 1.0f, [&](std::uint32_t leaf, float limit) { return offered.insert(leaf), limit; });
+    for (std::uint32_t k = 0; k < boxes.size(); ++k) {
+      if (k != 7 && k != 20 && Entry(s, boxes[k], -1e-3) >= 0) {
+        EXPECT_TRUE(offered.count(k)) << "segment " << i << ": box " << k << " missed";
+      }
+    }
+  }
+}
+
 TEST(QueryTreeTest, an_empty_tree_offers_nothing_and_boxes_in_one_spot_still_build) {
   QueryTree tree;
   tree.Build({});
