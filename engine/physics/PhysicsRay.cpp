@@ -196,7 +196,6 @@ void RayIndex::SetStill(std::vector<btCollisionObject*> objects) {
   m_stillAwake.assign(m_still.size(), 0);
   Boxes(m_still, m_boxes);
   m_stillTree.Build(m_boxes);
-  ++m_stillBuilds;
 }
 
 void RayIndex::SetMoving(std::vector<btCollisionObject*> objects) {

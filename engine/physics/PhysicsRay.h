@@ -38,10 +38,6 @@ class RayIndex {
   /// Brings the moving tree up to its objects' current boxes.
   void Refresh();
 
-  const std::vector<btCollisionObject*>& Still() const { return m_still; }
-  std::size_t MovingCount() const { return m_moving.size(); }
-  long StillBuilds() const { return m_stillBuilds; }
-
  private:
   friend void RayTest(const RayIndex&, const btVector3&, const btVector3&, btCollisionWorld::RayResultCallback&);
   static void Boxes(const std::vector<btCollisionObject*>& objects, std::vector<QueryBox>& out);
@@ -51,7 +47,6 @@ class RayIndex {
   QueryTree m_stillTree, m_movingTree;
   std::vector<QueryBox> m_boxes;
   bool m_movingChanged = true;
-  long m_stillBuilds = 0;
 };
 
 /// As btCollisionWorld::rayTest, for the objects of `index`: every object whose box the segment
