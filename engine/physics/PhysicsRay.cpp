@@ -191,7 +191,7 @@ void RayIndex::Boxes(const std::vector<btCollisionObject*>& objects, std::vector
 
 void RayIndex::SetStill(std::vector<btCollisionObject*> objects) {
   const bool awake = std::find(m_stillAwake.begin(), m_stillAwake.end(), 1) != m_stillAwake.end();
-  if (objects == m_still && !awake && m_stillTree.Leaves() == m_still.size()) return;
+  if (objects == m_still && !awake) return;
   m_still = std::move(objects);
   m_stillAwake.assign(m_still.size(), 0);
   Boxes(m_still, m_boxes);

@@ -61,22 +61,7 @@ void QueryTree::Build(std::span<const QueryBox> boxes) {
   }
   m_nodes.reserve(boxes.size() / 2 + 1);
   BuildRange(0, static_cast<std::uint32_t>(boxes.size()), boxes, 1);
-  m_builtCost = m_cost = Cost();
-}
-
-float QueryTree::Cost() const {
-  float sum = 0;
-  for (const Node& n : m_nodes) {
-    for (int k = 0; k < 4; ++k) {
-      if (!(n.used & (1 << k))) continue;
-      Bounds b;
-      const float lo[3] = {n.box[0][k], n.box[1][k], n.box[2][k]};
-      const float hi[3] = {n.box[3][k], n.box[4][k], n.box[5][k]};
-      b.Add(lo, hi);
-      sum += b.Area();
-    }
-  }
-  return sum;
+  m_cost = m_builtCost;
 }
 
 std::int32_t QueryTree::BuildRange(std::uint32_t begin, std::uint32_t end, std::span<const QueryBox> boxes, int depth) {
@@ -116,6 +101,7 @@ std::int32_t QueryTree::BuildRange(std::uint32_t begin, std::uint32_t end, std::
     }
     n.child[k] = child;
     n.used |= 1 << k;
+    m_builtCost += bounds.Area();
   }
   return index;
 }
@@ -200,6 +186,7 @@ std::uint32_t QueryTree::Split(std::uint32_t begin, std::uint32_t end, std::span
 
 void QueryTree::Refit(std::span<const QueryBox> boxes) {
   // Children come after their parents, so walking backwards meets every child before its parent.
+  m_cost = 0;
   for (std::size_t i = m_nodes.size(); i-- > 0;) {
     Node& n = m_nodes[i];
     for (int k = 0; k < 4; ++k) {
@@ -220,9 +207,9 @@ void QueryTree::Refit(std::span<const QueryBox> boxes) {
         n.box[axis][k] = b.lo[axis];
         n.box[3 + axis][k] = b.hi[axis];
       }
+      m_cost += b.Area();
     }
   }
-  m_cost = Cost();
 }
 
 }  // namespace eng::physics_detail

@@ -51,7 +51,6 @@ class QueryTree {
     float enter;
   };
 
-  float Cost() const;
   std::int32_t BuildRange(std::uint32_t begin, std::uint32_t end, std::span<const QueryBox> boxes, int depth);
   std::uint32_t Split(std::uint32_t begin, std::uint32_t end, std::span<const QueryBox> boxes);
 
@@ -62,7 +61,7 @@ class QueryTree {
   std::vector<float> m_area;
   std::size_t m_leaves = 0;
   int m_depth = 0;
-  float m_cost = 0, m_builtCost = 0;
+  float m_cost = 0, m_builtCost = 0;  ///< the children's box areas summed, now and when built
 };
 
 template <class Visit>
