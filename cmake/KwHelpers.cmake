@@ -79,8 +79,11 @@ endfunction()
 # once all modules exist.
 function(kw_add_module_library)
   if(KW_SHARED_MODULES)
+    # The engine's modules make a library of their own, so that engine tests load no game code.
+    add_library(kw_engine SHARED)
+    target_link_libraries(kw_engine PUBLIC ${KW_ENGINE_LIBS})
     add_library(kw_modules SHARED)
-    target_link_libraries(kw_modules PUBLIC ${KW_ALL_LIBS})
+    target_link_libraries(kw_modules PUBLIC kw_game kw_app kw_engine)
   endif()
 endfunction()
 
@@ -93,13 +96,28 @@ function(kw_link_whole target)
   endif()
 endfunction()
 
-set(KW_ALL_LIBS kw_game kw_app kw_audio kw_ui kw_render kw_input kw_anim kw_nav kw_physics kw_platform
-    kw_data kw_core)
+# Links the engine's modules alone into a program.
+function(kw_link_engine target)
+  if(KW_SHARED_MODULES)
+    target_link_libraries(${target} PRIVATE kw_engine)
+  else()
+    target_link_libraries(${target} PRIVATE ${KW_ENGINE_LIBS})
+  endif()
+endfunction()
 
-# kw_add_test(NAME SOURCES...): a GoogleTest executable linked against every library.
+set(KW_ENGINE_LIBS kw_audio kw_ui kw_render kw_input kw_anim kw_nav kw_physics kw_platform kw_data kw_core)
+set(KW_ALL_LIBS kw_game kw_app ${KW_ENGINE_LIBS})
+
+# kw_add_test(NAME [ENGINE] SOURCES...): a GoogleTest executable linked against every library, or
+# with ENGINE against the engine's modules alone.
 function(kw_add_test name)
-  add_executable(${name} ${ARGN})
-  kw_link_whole(${name} ${KW_ALL_LIBS})
+  cmake_parse_arguments(ARG "ENGINE" "" "" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  if(ARG_ENGINE)
+    kw_link_engine(${name})
+  else()
+    kw_link_whole(${name} ${KW_ALL_LIBS})
+  endif()
   kw_use_pch(${name} TEST)
   target_link_libraries(${name} PRIVATE kw_options GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KW_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
