@@ -65,12 +65,17 @@ void BM_AnimateRigs(benchmark::State& state) {
     sys->OnLateFrame(1.0f / 60);
   }
   state.counters["rigs"] = n;
-  state.counters["us_per_rig"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["us_per_rig"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetItemsProcessed(state.iterations() * n);
 }
 // Arguments: rigs, IK and look-at on, spring bones on.
-BENCHMARK(BM_AnimateRigs)->Args({120, 1, 1})->Args({120, 0, 0})->Args({120, 1, 0})->Args({120, 0, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimateRigs)
+    ->Args({120, 1, 1})
+    ->Args({120, 0, 0})
+    ->Args({120, 1, 0})
+    ->Args({120, 0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_WholeFrameWith120Rigs(benchmark::State& state) {
   Crowd crowd(120, true, true);

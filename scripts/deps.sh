@@ -4,10 +4,15 @@ KW_PACKAGES=(build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev
   libimgui-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 xvfb xauth fonts-wqy-microhei fonts-dejavu-core)
+# The test command also checks the formatting and builds the fuzz targets with clang's libFuzzer.
+KW_TEST_PACKAGES=(git clang-format clang libclang-rt-14-dev)
+
+# kw_install_deps [test]: with "test", the test command's packages too.
 
 kw_install_deps() {
-  local missing=()
-  for p in "${KW_PACKAGES[@]}"; do
+  local missing=() wanted=("${KW_PACKAGES[@]}")
+  [ "${1:-}" = test ] && wanted+=("${KW_TEST_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

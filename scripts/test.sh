@@ -3,7 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-kw_install_deps
+kw_install_deps test
+# Every C++ file of the tree keeps the format of .clang-format.
+if ! format_report=$(git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror 2>&1); then
+  printf '%s\n' "$format_report" | head -20 >&2
+  echo "Files differ from .clang-format; to mend them: git ls-files '*.cpp' '*.h' | xargs clang-format -i" >&2
+  exit 1
+fi
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 # Benchmarks are measured in a Release build (see README), not here; each test program runs once.

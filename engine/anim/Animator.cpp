@@ -16,10 +16,14 @@ namespace {
 
 const char* TypeName(AnimParamType t) {
   switch (t) {
-    case AnimParamType::Float: return "float";
-    case AnimParamType::Int: return "int";
-    case AnimParamType::Bool: return "bool";
-    case AnimParamType::Trigger: return "trigger";
+    case AnimParamType::Float:
+      return "float";
+    case AnimParamType::Int:
+      return "int";
+    case AnimParamType::Bool:
+      return "bool";
+    case AnimParamType::Trigger:
+      return "trigger";
   }
   return "?";
 }
@@ -219,8 +223,8 @@ int Animator::ParamIndex(const std::string& name, AnimParamType type, const char
   if (i < 0) {
     problem = "no parameter \"" + name + "\"";
   } else if (m_controller->parameters[i].type != type) {
-    problem = "parameter \"" + name + "\" is a " + TypeName(m_controller->parameters[i].type) + ", not a " +
-              TypeName(type);
+    problem =
+        "parameter \"" + name + "\" is a " + TypeName(m_controller->parameters[i].type) + ", not a " + TypeName(type);
   } else {
     return i;
   }
@@ -347,12 +351,24 @@ bool Animator::ConditionsHold(const AnimTransition& t) const {
     const float v = type == AnimParamType::Float ? p.f : static_cast<float>(p.i);
     bool ok = false;
     switch (c.mode) {
-      case ConditionMode::Greater: ok = v > c.threshold; break;
-      case ConditionMode::Less: ok = v < c.threshold; break;
-      case ConditionMode::Equals: ok = p.i == static_cast<int>(std::lround(c.threshold)); break;
-      case ConditionMode::NotEquals: ok = p.i != static_cast<int>(std::lround(c.threshold)); break;
-      case ConditionMode::If: ok = p.b; break;
-      case ConditionMode::IfNot: ok = !p.b; break;
+      case ConditionMode::Greater:
+        ok = v > c.threshold;
+        break;
+      case ConditionMode::Less:
+        ok = v < c.threshold;
+        break;
+      case ConditionMode::Equals:
+        ok = p.i == static_cast<int>(std::lround(c.threshold));
+        break;
+      case ConditionMode::NotEquals:
+        ok = p.i != static_cast<int>(std::lround(c.threshold));
+        break;
+      case ConditionMode::If:
+        ok = p.b;
+        break;
+      case ConditionMode::IfNot:
+        ok = !p.b;
+        break;
     }
     if (!ok) return false;
   }

@@ -14,11 +14,11 @@ namespace eng {
 
 /// What GetCurrentStateInfo returns: a copy, valid until the state changes.
 struct AnimatorStateInfo {
-  std::string fullName;  ///< "Base Layer.crouch"
+  std::string fullName;   ///< "Base Layer.crouch"
   std::string shortName;  ///< "crouch"
   std::string tag;
   float normalizedTime = 0;  ///< passes since the state began; grows past 1 (loops count up)
-  float length = 0;  ///< seconds of one pass at the state's own speed
+  float length = 0;          ///< seconds of one pass at the state's own speed
   float speed = 1;
   bool loop = false;
   /// True for the full name ("Base Layer.crouch") or the short one ("crouch").
@@ -49,8 +49,8 @@ struct LookAtGoal {
 class Animator : public Component {
   KW_COMPONENT(Animator, Component)
  public:
-  std::string controller;  ///< controller asset name (content/animators/NAME.json)
-  float speed = 1;         ///< global playback speed of every layer
+  std::string controller;     ///< controller asset name (content/animators/NAME.json)
+  float speed = 1;            ///< global playback speed of every layer
   bool unscaledTime = false;  ///< follow real time (menus that run while the game is paused)
 
   void OnEnable() override;

@@ -96,9 +96,8 @@ struct Reader {
     if (out.parameter < 0) return Fail(where, "unknown parameter \"" + pname + "\"");
     const std::string m = j[1].get<std::string>();
     static const std::map<std::string, ConditionMode> modes = {
-        {"greater", ConditionMode::Greater}, {"less", ConditionMode::Less},
-        {"equals", ConditionMode::Equals},   {"notEquals", ConditionMode::NotEquals},
-        {"if", ConditionMode::If},           {"ifNot", ConditionMode::IfNot}};
+        {"greater", ConditionMode::Greater},     {"less", ConditionMode::Less}, {"equals", ConditionMode::Equals},
+        {"notEquals", ConditionMode::NotEquals}, {"if", ConditionMode::If},     {"ifNot", ConditionMode::IfNot}};
     auto it = modes.find(m);
     if (it == modes.end())
       return Fail(where, "unknown mode \"" + m + "\" (expected greater, less, equals, notEquals, if or ifNot)");
@@ -275,8 +274,9 @@ struct Reader {
       if (!transitionsJ[i]) continue;
       for (std::size_t t = 0; t < transitionsJ[i]->size(); ++t) {
         AnimTransition tr;
-        if (!ReadTransition((*transitionsJ[i])[t], where + "/states/" + std::to_string(i) + "/transitions/" + std::to_string(t),
-                            layer, false, tr))
+        if (!ReadTransition((*transitionsJ[i])[t],
+                            where + "/states/" + std::to_string(i) + "/transitions/" + std::to_string(t), layer, false,
+                            tr))
           return false;
         layer.states[i].transitions.push_back(std::move(tr));
       }

@@ -34,9 +34,9 @@ struct AnimTransition {
   int to = -1;  ///< state index within the layer
   std::vector<AnimCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1;  ///< normalised time of the source state
-  float duration = 0.1f;  ///< seconds of cross-fade
-  float offset = 0;       ///< normalised time the destination starts at
+  float exitTime = 1;                ///< normalised time of the source state
+  float duration = 0.1f;             ///< seconds of cross-fade
+  float offset = 0;                  ///< normalised time the destination starts at
   bool canTransitionToSelf = false;  ///< any-state transitions only
 };
 
@@ -56,7 +56,7 @@ struct AnimStateDef {
 
 struct AnimLayerDef {
   std::string name;
-  float weight = 1;  ///< starting weight; layer 0 always counts fully
+  float weight = 1;     ///< starting weight; layer 0 always counts fully
   bool ikPass = false;  ///< layers above 0 get their own IK callback only when asked
   int defaultState = 0;
   std::vector<AnimStateDef> states;

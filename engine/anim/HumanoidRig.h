@@ -16,7 +16,7 @@ struct RigBoneDef {
 };
 
 struct RigOptions {
-  float height = 1.6f;  ///< standing height to the top of the head; every offset scales with it
+  float height = 1.6f;       ///< standing height to the top of the head; every offset scales with it
   bool footTriggers = true;  ///< the "leftFoot_trigger" / "rightFoot_trigger" children of the feet
 };
 

@@ -17,8 +17,8 @@ struct BodyDef {
   const char* bone;
   float massShare;
   Shape shape;
-  Vec3 center;   ///< for a 1.6 m rig, local to the bone
-  Vec3 size;     ///< box size; x is the radius of spheres and capsules, y the capsule's height
+  Vec3 center;     ///< for a 1.6 m rig, local to the bone
+  Vec3 size;       ///< box size; x is the radius of spheres and capsules, y the capsule's height
   Vec3 twistAxis;  ///< local; hinges (knees, elbows) twist about the side axis
   float lowTwist, highTwist, swing1, swing2;
 };
@@ -130,7 +130,8 @@ SceneObject* RagdollBuilder::Build(SceneObject& rigParent, const std::string& na
     }
     if (o->Name() == "Hips") continue;
     Rigidbody* above = nullptr;
-    for (Transform* p = o->GetTransform().Parent(); p && !above; p = p->Parent()) above = p->GetObject().GetComponent<Rigidbody>();
+    for (Transform* p = o->GetTransform().Parent(); p && !above; p = p->Parent())
+      above = p->GetObject().GetComponent<Rigidbody>();
     auto& j = o->AddComponent<CharacterJoint>();
     j.connectedBody = above;
     j.axis = d->twistAxis;

@@ -44,7 +44,7 @@ class SpringBone : public Component {
     float length = 0.05f;
     Vec3 tail{0, 0, 0};
     Vec3 prevTail{0, 0, 0};
-    int parent = -1;  ///< index of the parent joint, -1 when the parent is the anchor
+    int parent = -1;         ///< index of the parent joint, -1 when the parent is the anchor
     Quat world{1, 0, 0, 0};  ///< world rotation set in the current sub-step
   };
   void Collect(Transform& t, int parent);

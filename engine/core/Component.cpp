@@ -10,7 +10,7 @@ namespace eng {
 Component::~Component() = default;
 
 const TypeInfo& Component::StaticType() {
-  static TypeInfo& info = [] () -> TypeInfo& {
+  static TypeInfo& info = []() -> TypeInfo& {
     auto t = std::make_unique<TypeInfo>();
     t->name = "Component";
     t->isComponent = true;
@@ -42,9 +42,7 @@ void Component::InvokeRepeating(const std::string& operation, float seconds, flo
   m_owner->GetWorld().ScheduleInvoke(*this, operation, seconds, interval);
 }
 
-void Component::CancelInvoke(const std::string& operation) {
-  m_owner->GetWorld().CancelInvoke(*this, operation);
-}
+void Component::CancelInvoke(const std::string& operation) { m_owner->GetWorld().CancelInvoke(*this, operation); }
 
 bool Component::IsInvoking(const std::string& operation) const {
   return m_owner->GetWorld().IsInvoking(*this, operation);

@@ -13,13 +13,9 @@ Color Color::Lerp(const Color& x, const Color& y, float t) {
 
 namespace math {
 
-Quat AngleAxis(float degrees, const Vec3& axis) {
-  return glm::angleAxis(degrees * Deg2Rad, Normalized(axis));
-}
+Quat AngleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * Deg2Rad, Normalized(axis)); }
 
-Quat Euler(const Vec3& d) {
-  return AngleAxis(d.y, Up) * AngleAxis(d.x, Right) * AngleAxis(d.z, Forward);
-}
+Quat Euler(const Vec3& d) { return AngleAxis(d.y, Up) * AngleAxis(d.x, Right) * AngleAxis(d.z, Forward); }
 
 static float Wrap360(float deg) {
   float w = std::fmod(deg, 360.0f);

@@ -19,9 +19,9 @@ struct RoutineState;
 /// What a suspended routine waits for.
 struct RoutineWait {
   enum Kind { None, Frame, ScaledTime, RealTime, Until, PhysicsStep, EndOfFrame } kind = None;
-  double until = 0;                ///< clock value at which the wait ends (time kinds)
+  double until = 0;                 ///< clock value at which the wait ends (time kinds)
   std::function<bool()> predicate;  ///< for Until
-  long frame = 0;  ///< frame in which the wait began; time and frame waits end in a later one
+  long frame = 0;                   ///< frame in which the wait began; time and frame waits end in a later one
 };
 
 class Routine {

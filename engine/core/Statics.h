@@ -44,8 +44,8 @@ class StaticRegistry {
 }  // namespace eng
 
 /// In a source file, followed by a body that lists the class's static members through `s`.
-#define KW_REGISTER_STATICS(ClassName)                                                       \
-  static void KW_CAT(kwStatics_, __LINE__)(::eng::StaticBuilder & s);                        \
-  [[maybe_unused]] static const bool KW_CAT(kwStaticsRegistered_, __LINE__) =                \
-      ::eng::StaticRegistry::Add(ClassName, &KW_CAT(kwStatics_, __LINE__));                  \
+#define KW_REGISTER_STATICS(ClassName)                                        \
+  static void KW_CAT(kwStatics_, __LINE__)(::eng::StaticBuilder & s);         \
+  [[maybe_unused]] static const bool KW_CAT(kwStaticsRegistered_, __LINE__) = \
+      ::eng::StaticRegistry::Add(ClassName, &KW_CAT(kwStatics_, __LINE__));   \
   static void KW_CAT(kwStatics_, __LINE__)([[maybe_unused]] ::eng::StaticBuilder & s)

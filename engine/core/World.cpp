@@ -348,8 +348,7 @@ void World::DestroyNow(std::vector<SceneObject*>& objects, std::vector<Component
   for (SceneObject* o : objects) CollectHierarchy(*o, all);
   // Objects whose ancestor is destroyed too arrive twice; keep one of each.
   std::unordered_set<SceneObject*> seen;
-  all.erase(std::remove_if(all.begin(), all.end(), [&](SceneObject* o) { return !seen.insert(o).second; }),
-            all.end());
+  all.erase(std::remove_if(all.begin(), all.end(), [&](SceneObject* o) { return !seen.insert(o).second; }), all.end());
   std::unordered_set<Component*> doomed(components.begin(), components.end());
   for (SceneObject* o : all) {
     for (auto& c : o->m_components) doomed.insert(c.get());
@@ -357,8 +356,7 @@ void World::DestroyNow(std::vector<SceneObject*>& objects, std::vector<Component
 
   // Drop the doomed from every list before their memory goes.
   auto prune = [&](std::vector<Component*>& list) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](Component* c) { return doomed.count(c) > 0; }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](Component* c) { return doomed.count(c) > 0; }), list.end());
   };
   prune(m_frameList);
   prune(m_physicsList);
@@ -419,9 +417,9 @@ void World::UnloadScene() {
   for (SceneObject* r : doomed) MarkPending(*r);
   std::vector<Component*> none;
   DestroyNow(doomed, none);
-  m_invokes.erase(std::remove_if(m_invokes.begin(), m_invokes.end(),
-                                 [](const InvokeEntry& e) { return !e.fn && !e.target; }),
-                  m_invokes.end());
+  m_invokes.erase(
+      std::remove_if(m_invokes.begin(), m_invokes.end(), [](const InvokeEntry& e) { return !e.fn && !e.target; }),
+      m_invokes.end());
 }
 
 bool World::DoLoadScene(const std::string& name, std::string* error) {
@@ -643,17 +641,27 @@ void World::ResumeRoutines(RoutineWait::Kind phase) {
     const RoutineWait& w = s->wait;
     bool ready = false;
     switch (w.kind) {
-      case RoutineWait::None: ready = phase == RoutineWait::Frame; break;
-      case RoutineWait::Frame: ready = phase == RoutineWait::Frame && m_clock.frameCount > w.frame; break;
+      case RoutineWait::None:
+        ready = phase == RoutineWait::Frame;
+        break;
+      case RoutineWait::Frame:
+        ready = phase == RoutineWait::Frame && m_clock.frameCount > w.frame;
+        break;
       case RoutineWait::ScaledTime:
         ready = phase == RoutineWait::Frame && m_clock.frameCount > w.frame && m_clock.time >= w.until;
         break;
       case RoutineWait::RealTime:
         ready = phase == RoutineWait::Frame && m_clock.frameCount > w.frame && m_clock.realTime >= w.until;
         break;
-      case RoutineWait::Until: ready = phase == RoutineWait::Frame && w.predicate && w.predicate(); break;
-      case RoutineWait::PhysicsStep: ready = phase == RoutineWait::PhysicsStep; break;
-      case RoutineWait::EndOfFrame: ready = phase == RoutineWait::EndOfFrame; break;
+      case RoutineWait::Until:
+        ready = phase == RoutineWait::Frame && w.predicate && w.predicate();
+        break;
+      case RoutineWait::PhysicsStep:
+        ready = phase == RoutineWait::PhysicsStep;
+        break;
+      case RoutineWait::EndOfFrame:
+        ready = phase == RoutineWait::EndOfFrame;
+        break;
     }
     if (!ready) continue;
     s->wait = {};

@@ -10,8 +10,8 @@
 namespace eng {
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",  "tag",        "layer",    "active",  "position",
-                                           "rotation", "scale",  "components", "children", "template"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
+                                           "rotation", "scale", "components", "children", "template"};
 
 std::string ScenePath(const std::string& name) { return "scenes/" + name + ".json"; }
 std::string TemplatePath(const std::string& name) { return "templates/" + name + ".json"; }
@@ -23,7 +23,8 @@ struct Scope {
 
 class ScopeResolver : public RefResolver {
  public:
-  ScopeResolver(const Scope* scope, World* world, bool checking) : m_scope(scope), m_world(world), m_checking(checking) {}
+  ScopeResolver(const Scope* scope, World* world, bool checking)
+      : m_scope(scope), m_world(world), m_checking(checking) {}
   SceneObject* FindPath(const std::string& path) const override {
     if (m_scope) {
       auto slash = path.find('/');
@@ -121,7 +122,8 @@ struct Checker {
       if (!c.contains("type") || !c["type"].is_string()) return Fail(e, file, cp, "component without \"type\"");
       std::string typeName = c["type"].get<std::string>();
       const TypeInfo* type = TypeRegistry::Find(typeName);
-      if (!type || !type->isComponent) return Fail(e, file, cp + "/type", "unknown component type \"" + typeName + "\"");
+      if (!type || !type->isComponent)
+        return Fail(e, file, cp + "/type", "unknown component type \"" + typeName + "\"");
       if (!type->createComponent) return Fail(e, file, cp + "/type", "component type \"" + typeName + "\" is abstract");
       std::unique_ptr<Component> probe = type->createComponent();
       for (auto it = c.begin(); it != c.end(); ++it) {
@@ -149,7 +151,8 @@ struct Checker {
       if (!o["template"].is_string()) return Fail(e, file, ptr + "/template", "expected a template name");
       if (!CheckTemplateFile(o["template"].get<std::string>(), file, ptr + "/template", e)) return false;
     }
-    if (!isInstance && (!o.contains("name") || !o["name"].is_string())) return Fail(e, file, ptr, "object without \"name\"");
+    if (!isInstance && (!o.contains("name") || !o["name"].is_string()))
+      return Fail(e, file, ptr, "object without \"name\"");
     if (o.contains("name") && !o["name"].is_string()) return Fail(e, file, ptr + "/name", "expected a string");
     if (o.contains("tag") && !o["tag"].is_string()) return Fail(e, file, ptr + "/tag", "expected a string");
     if (o.contains("layer")) {
@@ -188,13 +191,15 @@ struct Checker {
     const Json& objs = doc["objects"];
     if (single && objs.size() != 1) return Fail(e, file, "/objects", "a template holds exactly one root object");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-      if (it.key() != "objects" && it.key() != "comment") return Fail(e, file, "/" + it.key(), "unknown key \"" + it.key() + "\"");
+      if (it.key() != "objects" && it.key() != "comment")
+        return Fail(e, file, "/" + it.key(), "unknown key \"" + it.key() + "\"");
     }
     std::set<std::string> paths;
     for (const Json& o : objs) CollectPaths(o, "", paths);
     scopes.push_back(&paths);
     bool ok = true;
-    for (std::size_t i = 0; ok && i < objs.size(); ++i) ok = CheckObject(objs[i], file, "/objects/" + std::to_string(i), e);
+    for (std::size_t i = 0; ok && i < objs.size(); ++i)
+      ok = CheckObject(objs[i], file, "/objects/" + std::to_string(i), e);
     scopes.pop_back();
     return ok;
   }
@@ -462,7 +467,8 @@ static Json SerializeWithPrefix(const SceneObject& o, const std::string& oldPref
       Json v = f->get(static_cast<const Component*>(c.get()));
       // Only reference-like fields can hold paths; plain strings that look like paths are rare
       // and remapping them would be wrong, so limit it to reference types.
-      if (f->typeName == "object" || f->typeName == "component" || f->typeName == "list") v = RemapRefs(v, oldPrefix, newPrefix);
+      if (f->typeName == "object" || f->typeName == "component" || f->typeName == "list")
+        v = RemapRefs(v, oldPrefix, newPrefix);
       cj[f->name] = v;
     }
     comps.push_back(cj);
@@ -470,7 +476,8 @@ static Json SerializeWithPrefix(const SceneObject& o, const std::string& oldPref
   j["components"] = comps;
   Json children = Json::array();
   for (Transform* ch : t.Children()) {
-    if (!ch->GetObject().IsDestroyPending()) children.push_back(SerializeWithPrefix(ch->GetObject(), oldPrefix, newPrefix));
+    if (!ch->GetObject().IsDestroyPending())
+      children.push_back(SerializeWithPrefix(ch->GetObject(), oldPrefix, newPrefix));
   }
   j["children"] = children;
   return j;

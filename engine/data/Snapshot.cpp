@@ -23,7 +23,8 @@ Json SnapshotObject(const SceneObject& o) {
     if (c->IsDestroyPending()) continue;
     Json fields = Json::object();
     fields["enabled"] = c->Enabled();
-    for (const FieldInfo* f : c->GetType().AllFields()) fields[f->name] = f->get(static_cast<const Component*>(c.get()));
+    for (const FieldInfo* f : c->GetType().AllFields())
+      fields[f->name] = f->get(static_cast<const Component*>(c.get()));
     std::string key = c->GetType().name;
     for (int n = 2; comps.contains(key); ++n) key = c->GetType().name + " (" + std::to_string(n) + ")";
     comps[key] = fields;

@@ -130,9 +130,9 @@ NavGeometry NavGeometry::Collect(const World& world, LayerMask layers) {
 std::uint64_t NavGeometry::Fingerprint(const NavBuildSettings& s) const {
   Fnv f;
   f.Value(kBuildRevision);
-  for (float v : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight,
-                  s.edgeMaxLength, s.edgeMaxError, s.regionMinSize, s.regionMergeSize, s.detailSampleDistance,
-                  s.detailSampleMaxError}) {
+  for (float v :
+       {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight, s.edgeMaxLength,
+        s.edgeMaxError, s.regionMinSize, s.regionMergeSize, s.detailSampleDistance, s.detailSampleMaxError}) {
     f.Value(v);
   }
   f.Value(s.tileSize);

@@ -77,13 +77,20 @@ bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 const char* NavStatusText(NavStatus status) {
   switch (status) {
-    case NavStatus::Ok: return "ok";
-    case NavStatus::NoMesh: return "no navigation mesh";
-    case NavStatus::InvalidInput: return "invalid input";
-    case NavStatus::NotFound: return "no navigation mesh within the distance";
-    case NavStatus::StartOffMesh: return "the start is not on the navigation mesh";
-    case NavStatus::EndOffMesh: return "the end is not on the navigation mesh";
-    case NavStatus::PartialPath: return "the end cannot be reached";
+    case NavStatus::Ok:
+      return "ok";
+    case NavStatus::NoMesh:
+      return "no navigation mesh";
+    case NavStatus::InvalidInput:
+      return "invalid input";
+    case NavStatus::NotFound:
+      return "no navigation mesh within the distance";
+    case NavStatus::StartOffMesh:
+      return "the start is not on the navigation mesh";
+    case NavStatus::EndOffMesh:
+      return "the end is not on the navigation mesh";
+    case NavStatus::PartialPath:
+      return "the end cannot be reached";
   }
   return "unknown";
 }
@@ -116,7 +123,8 @@ NavStatus NavMesh::SamplePosition(const Vec3& source, float maxDistance, NavHit&
   const Vec3 extents(maxDistance, maxDistance, maxDistance);
   dtPolyRef ref = 0;
   Vec3 nearest = source;
-  dtStatus st = m_state->query->findNearestPoly(nav::P(source), nav::P(extents), &m_state->filter, &ref, nav::P(nearest));
+  dtStatus st =
+      m_state->query->findNearestPoly(nav::P(source), nav::P(extents), &m_state->filter, &ref, nav::P(nearest));
   if (dtStatusFailed(st) || !ref) return NavStatus::NotFound;
   float d = glm::distance(source, nearest);
   if (d > maxDistance) return NavStatus::NotFound;  // inside the box but outside the sphere

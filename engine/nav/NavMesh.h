@@ -17,19 +17,19 @@ struct MeshState;
 
 enum class NavStatus {
   Ok,
-  NoMesh,         ///< nothing has been built, or the scene has no walkable geometry
-  InvalidInput,   ///< a coordinate or distance that is not finite, or a negative distance
-  NotFound,       ///< no mesh within the distance searched
-  StartOffMesh,   ///< a path's start is not near the mesh
-  EndOffMesh,     ///< a path's end is not near the mesh
-  PartialPath,    ///< the end cannot be reached; the path leads to the closest point
+  NoMesh,        ///< nothing has been built, or the scene has no walkable geometry
+  InvalidInput,  ///< a coordinate or distance that is not finite, or a negative distance
+  NotFound,      ///< no mesh within the distance searched
+  StartOffMesh,  ///< a path's start is not near the mesh
+  EndOffMesh,    ///< a path's end is not near the mesh
+  PartialPath,   ///< the end cannot be reached; the path leads to the closest point
 };
 /// A short English description, for logs and test messages.
 const char* NavStatusText(NavStatus status);
 
 struct NavHit {
-  Vec3 position{0};   ///< the point on the mesh
-  float distance = 0; ///< from the point asked about
+  Vec3 position{0};    ///< the point on the mesh
+  float distance = 0;  ///< from the point asked about
   bool hit = false;
 };
 

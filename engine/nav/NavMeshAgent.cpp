@@ -458,8 +458,8 @@ void NavMeshAgent::BeforeCrowdUpdate(nav::CrowdState& crowd) {
   const float top = ag->params.maxSpeed;
   const float arrivalRange =
       top * top / (2 * std::max(ag->params.maxAcceleration, 0.01f)) + top / nav::kFarRate + nav::kArrivalMargin;
-  const bool arriving = m_hasDestination && m_endInSight && left < arrivalRange &&
-                        (left > 0.05f || dtVlenSqr(ag->vel) > 0.05f * 0.05f);
+  const bool arriving =
+      m_hasDestination && m_endInSight && left < arrivalRange && (left > 0.05f || dtVlenSqr(ag->vel) > 0.05f * 0.05f);
   m_coasting = every > 1 && turn % every != 0 && steady && !changed && !arriving;
   if (!m_coasting && shortcutTurn) m_shortcutFrame = crowd.frame;
   // The crowd skips an agent that is not walking in every step but still sees it as a neighbour

@@ -13,15 +13,15 @@ struct NavBuildSettings {
   float agentMaxSlope = 45.0f;  ///< steepest walkable incline, degrees
 
   // The voxel grid. Finer cells follow the geometry more closely and cost more to build.
-  float cellSize = 0.15f;    ///< horizontal, metres
-  float cellHeight = 0.1f;   ///< vertical, metres
-  int tileSize = 128;        ///< cells along each side of a tile
-  float edgeMaxLength = 12;  ///< metres; longer border edges are split
-  float edgeMaxError = 1.3f; ///< cells a simplified border may stray from the voxels
-  float regionMinSize = 8;   ///< cells (side of a square); smaller islands are dropped
+  float cellSize = 0.15f;     ///< horizontal, metres
+  float cellHeight = 0.1f;    ///< vertical, metres
+  int tileSize = 128;         ///< cells along each side of a tile
+  float edgeMaxLength = 12;   ///< metres; longer border edges are split
+  float edgeMaxError = 1.3f;  ///< cells a simplified border may stray from the voxels
+  float regionMinSize = 8;    ///< cells (side of a square); smaller islands are dropped
   float regionMergeSize = 20;
-  float detailSampleDistance = 6;   ///< cells between height samples of the detail mesh
-  float detailSampleMaxError = 1;   ///< cell heights the detail mesh may stray
+  float detailSampleDistance = 6;  ///< cells between height samples of the detail mesh
+  float detailSampleMaxError = 1;  ///< cell heights the detail mesh may stray
 
   /// Objects on these layers give walkable geometry.
   LayerMask walkableLayers = LayerBit(13) | LayerBit(17);

@@ -191,9 +191,12 @@ btCollisionShape* CapsuleCollider::CreateShape(const Vec3& scale) const {
   ScaledSize(scale, r, h);
   float cylinder = h - 2 * r;  // the shape below counts the straight part only
   switch (std::clamp(direction, 0, 2)) {
-    case 0: return new btCapsuleShapeX(r, cylinder);
-    case 2: return new btCapsuleShapeZ(r, cylinder);
-    default: return new btCapsuleShape(r, cylinder);
+    case 0:
+      return new btCapsuleShapeX(r, cylinder);
+    case 2:
+      return new btCapsuleShapeZ(r, cylinder);
+    default:
+      return new btCapsuleShape(r, cylinder);
   }
 }
 
@@ -204,12 +207,11 @@ void CapsuleCollider::AppendSignature(std::vector<float>& out) const {
 void CapsuleCollider::AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {
   int axis = std::clamp(direction, 0, 2);
   float half = std::max(0.0f, height * 0.5f - radius);
-  AppendOutward(GetTransform(), CapsuleTriangles(center, radius, half, axis), vertices, indices,
-                [&](const Vec3& p) {
-                  Vec3 q = center;
-                  q[axis] += std::clamp(p[axis] - center[axis], -half, half);
-                  return q;
-                });
+  AppendOutward(GetTransform(), CapsuleTriangles(center, radius, half, axis), vertices, indices, [&](const Vec3& p) {
+    Vec3 q = center;
+    q[axis] += std::clamp(p[axis] - center[axis], -half, half);
+    return q;
+  });
 }
 
 // ---- Mesh ------------------------------------------------------------------------------------

@@ -16,7 +16,7 @@ class PhysicsSystem;
 namespace physics_detail {
 struct Impl;
 struct ColliderProxy;
-}
+}  // namespace physics_detail
 
 class Collider : public Component, public GeometryProvider {
   KW_COMPONENT(Collider, Component)

@@ -67,9 +67,8 @@ class Physics {
   static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = Infinity,
                       LayerMask mask = AllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
   /// Every collider the ray passes through, nearest first; one entry per collider.
-  static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
-                                            float maxDistance = Infinity, LayerMask mask = AllLayers,
-                                            QueryTriggers triggers = QueryTriggers::Ignore);
+  static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = Infinity,
+                                            LayerMask mask = AllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
   /// Sweeps a sphere of `radius` from `origin` along `direction`; the first collider it touches.
   /// `hit.point` is the contact point, `hit.distance` how far the centre travelled.
   static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,

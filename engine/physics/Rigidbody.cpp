@@ -18,7 +18,8 @@ KW_REGISTER_COMPONENT(Rigidbody, "Rigidbody") {
   t.Field("freezeRotation", &Rigidbody::freezeRotation);
   t.Field("constraints", &Rigidbody::constraints);
   t.Property<Vec3>(
-      "velocity", [](const Rigidbody& r) { return r.Velocity(); }, [](Rigidbody& r, const Vec3& v) { r.SetVelocity(v); });
+      "velocity", [](const Rigidbody& r) { return r.Velocity(); },
+      [](Rigidbody& r, const Vec3& v) { r.SetVelocity(v); });
   t.Property<Vec3>(
       "angularVelocity", [](const Rigidbody& r) { return r.AngularVelocity(); },
       [](Rigidbody& r, const Vec3& v) { r.SetAngularVelocity(v); });
@@ -66,10 +67,18 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   btRigidBody& b = *m_proxy->body;
   btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force: b.applyCentralForce(f); break;
-    case ForceMode::Acceleration: b.applyCentralForce(f / b.getInvMass()); break;
-    case ForceMode::Impulse: b.applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: b.setLinearVelocity(b.getLinearVelocity() + f * b.getLinearFactor()); break;
+    case ForceMode::Force:
+      b.applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      b.applyCentralForce(f / b.getInvMass());
+      break;
+    case ForceMode::Impulse:
+      b.applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      b.setLinearVelocity(b.getLinearVelocity() + f * b.getLinearFactor());
+      break;
   }
   b.activate(true);
 }
@@ -83,10 +92,18 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
   btRigidBody& b = *m_proxy->body;
   btVector3 t = ToBt(torque);
   switch (mode) {
-    case ForceMode::Force: b.applyTorque(t); break;
-    case ForceMode::Acceleration: b.applyTorque(b.getInvInertiaTensorWorld().inverse() * t); break;
-    case ForceMode::Impulse: b.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor()); break;
+    case ForceMode::Force:
+      b.applyTorque(t);
+      break;
+    case ForceMode::Acceleration:
+      b.applyTorque(b.getInvInertiaTensorWorld().inverse() * t);
+      break;
+    case ForceMode::Impulse:
+      b.applyTorqueImpulse(t);
+      break;
+    case ForceMode::VelocityChange:
+      b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor());
+      break;
   }
   b.activate(true);
 }
@@ -101,10 +118,18 @@ void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& point, ForceMo
   btVector3 f = ToBt(force);
   btVector3 rel = ToBt(point) - b.getCenterOfMassPosition();
   switch (mode) {
-    case ForceMode::Force: b.applyForce(f, rel); break;
-    case ForceMode::Acceleration: b.applyForce(f / b.getInvMass(), rel); break;
-    case ForceMode::Impulse: b.applyImpulse(f, rel); break;
-    case ForceMode::VelocityChange: b.applyImpulse(f / b.getInvMass(), rel); break;
+    case ForceMode::Force:
+      b.applyForce(f, rel);
+      break;
+    case ForceMode::Acceleration:
+      b.applyForce(f / b.getInvMass(), rel);
+      break;
+    case ForceMode::Impulse:
+      b.applyImpulse(f, rel);
+      break;
+    case ForceMode::VelocityChange:
+      b.applyImpulse(f / b.getInvMass(), rel);
+      break;
   }
   b.activate(true);
 }

@@ -11,7 +11,7 @@ class PhysicsSystem;
 namespace physics_detail {
 struct Impl;
 struct BodyProxy;
-}
+}  // namespace physics_detail
 
 /// Bits of Rigidbody::constraints; a frozen axis neither moves nor turns under physics.
 enum RigidbodyConstraints : int {
@@ -34,7 +34,7 @@ class Rigidbody : public Component {
   float mass = 1;  ///< kilograms; values below 1e-4 count as 1e-4
   bool isKinematic = false;
   bool useGravity = true;
-  float drag = 0;            ///< linear slow-down per second: v /= 1 + drag * dt
+  float drag = 0;             ///< linear slow-down per second: v /= 1 + drag * dt
   float angularDrag = 0.05f;  ///< the same for the angular velocity
   /// Smooths the transform between physics steps for display; physics itself is unaffected.
   bool interpolate = false;

@@ -23,8 +23,8 @@ KW_REGISTER_COMPONENT(InputField, "InputField") {
   t.Field("onValueChanged", &InputField::onValueChanged);
   t.Field("onEndEdit", &InputField::onEndEdit);
   t.Operation("SetText", std::function<void(InputField&, const Json&)>([](InputField& f, const Json& j) {
-    if (j.is_string()) f.SetText(j.get<std::string>());
-  }));
+                if (j.is_string()) f.SetText(j.get<std::string>());
+              }));
 }
 
 void InputField::OnCreate() {
@@ -131,13 +131,27 @@ void InputField::OnDeselect() {
 
 void InputField::OnEditKey(EditKey key) {
   switch (key) {
-    case EditKey::Backspace: Backspace(); break;
-    case EditKey::Delete: DeleteForward(); break;
-    case EditKey::Left: SetCaretPosition(m_caret - 1); break;
-    case EditKey::Right: SetCaretPosition(m_caret + 1); break;
-    case EditKey::Home: SetCaretPosition(0); break;
-    case EditKey::End: SetCaretPosition(Length()); break;
-    case EditKey::Enter: EndEdit(); break;
+    case EditKey::Backspace:
+      Backspace();
+      break;
+    case EditKey::Delete:
+      DeleteForward();
+      break;
+    case EditKey::Left:
+      SetCaretPosition(m_caret - 1);
+      break;
+    case EditKey::Right:
+      SetCaretPosition(m_caret + 1);
+      break;
+    case EditKey::Home:
+      SetCaretPosition(0);
+      break;
+    case EditKey::End:
+      SetCaretPosition(Length());
+      break;
+    case EditKey::Enter:
+      EndEdit();
+      break;
   }
 }
 

@@ -13,8 +13,8 @@ class InputField : public Selectable, public PointerClickHandler, public TextInp
   KW_COMPONENT(InputField, Selectable)
  public:
   std::string text;
-  int characterLimit = 0;  ///< in characters (code points); 0 is no limit
-  Ref<Text> textComponent;  ///< shows the text
+  int characterLimit = 0;    ///< in characters (code points); 0 is no limit
+  Ref<Text> textComponent;   ///< shows the text
   Ref<Graphic> placeholder;  ///< shown while the text is empty
   Color caretColor{0.2f, 0.2f, 0.2f, 1};
   std::vector<UiCall> onValueChanged;  ///< with the new text

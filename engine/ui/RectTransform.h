@@ -34,9 +34,9 @@ class RectTransform : public Component {
  public:
   Vec2 anchorMin{0.5f, 0.5f};  ///< in the parent's rectangle, 0..1
   Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};  ///< in this rectangle, 0..1; scale and rotation turn about it
+  Vec2 pivot{0.5f, 0.5f};       ///< in this rectangle, 0..1; scale and rotation turn about it
   Vec2 anchoredPosition{0, 0};  ///< pivot offset from the anchors' reference point, canvas units
-  Vec2 sizeDelta{100, 100};  ///< size minus the anchors' span, canvas units
+  Vec2 sizeDelta{100, 100};     ///< size minus the anchors' span, canvas units
 
   Vec2 Scale() const;
   void SetScale(Vec2 scale);

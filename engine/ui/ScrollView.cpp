@@ -20,9 +20,9 @@ KW_REGISTER_COMPONENT(ScrollView, "ScrollView") {
   t.Field("vertical", &ScrollView::vertical);
   t.Field("scrollSensitivity", &ScrollView::scrollSensitivity);
   t.Operation("SetNormalizedPosition", std::function<void(ScrollView&, const Json&)>([](ScrollView& s, const Json& j) {
-    Vec2 v;
-    if (FieldTraits<Vec2>::Set(v, j, nullptr).empty()) s.SetNormalizedPosition(v);
-  }));
+                Vec2 v;
+                if (FieldTraits<Vec2>::Set(v, j, nullptr).empty()) s.SetNormalizedPosition(v);
+              }));
 }
 
 void ScrollView::OnStart() {

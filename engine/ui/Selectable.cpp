@@ -48,11 +48,21 @@ void Selectable::OnLateFrame() {
   Graphic* g = Target();
   if (!g) return;
   switch (State()) {
-    case SelectionState::Normal: g->SetTint(normalColor); break;
-    case SelectionState::Highlighted: g->SetTint(highlightedColor); break;
-    case SelectionState::Pressed: g->SetTint(pressedColor); break;
-    case SelectionState::Selected: g->SetTint(selectedColor); break;
-    case SelectionState::Disabled: g->SetTint(disabledColor); break;
+    case SelectionState::Normal:
+      g->SetTint(normalColor);
+      break;
+    case SelectionState::Highlighted:
+      g->SetTint(highlightedColor);
+      break;
+    case SelectionState::Pressed:
+      g->SetTint(pressedColor);
+      break;
+    case SelectionState::Selected:
+      g->SetTint(selectedColor);
+      break;
+    case SelectionState::Disabled:
+      g->SetTint(disabledColor);
+      break;
   }
 }
 
@@ -84,9 +94,8 @@ KW_REGISTER_COMPONENT(Toggle, "Toggle") {
   t.Field("isOn", &Toggle::isOn);
   t.Field("graphic", &Toggle::graphic);
   t.Field("onValueChanged", &Toggle::onValueChanged);
-  t.Operation("SetIsOn", std::function<void(Toggle&, const Json&)>([](Toggle& tg, const Json& j) {
-    tg.SetIsOn(j.is_boolean() ? j.get<bool>() : !tg.isOn);
-  }));
+  t.Operation("SetIsOn", std::function<void(Toggle&, const Json&)>(
+                             [](Toggle& tg, const Json& j) { tg.SetIsOn(j.is_boolean() ? j.get<bool>() : !tg.isOn); }));
 }
 
 void Toggle::SetIsOn(bool on, bool notify) {
@@ -129,8 +138,8 @@ KW_REGISTER_COMPONENT(Slider, "Slider") {
   t.Field("handleRect", &Slider::handleRect);
   t.Field("onValueChanged", &Slider::onValueChanged);
   t.Operation("SetValue", std::function<void(Slider&, const Json&)>([](Slider& s, const Json& j) {
-    if (j.is_number()) s.SetValue(j.get<float>());
-  }));
+                if (j.is_number()) s.SetValue(j.get<float>());
+              }));
 }
 
 void Slider::SetValue(float v, bool notify) {

@@ -23,27 +23,45 @@ float Ease(EaseType type, float t) {
     return x -= 2.625f / d, n * x * x + 0.984375f;
   };
   switch (type) {
-    case EaseType::Linear: return t;
-    case EaseType::InSine: return 1 - std::cos(t * pi / 2);
-    case EaseType::OutSine: return std::sin(t * pi / 2);
-    case EaseType::InOutSine: return -(std::cos(pi * t) - 1) / 2;
-    case EaseType::InQuad: return t * t;
-    case EaseType::OutQuad: return 1 - (1 - t) * (1 - t);
-    case EaseType::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-    case EaseType::InCubic: return t * t * t;
-    case EaseType::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-    case EaseType::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-    case EaseType::InQuint: return std::pow(t, 5.0f);
-    case EaseType::OutQuint: return 1 - std::pow(1 - t, 5.0f);
-    case EaseType::InOutQuint: return t < 0.5f ? 16 * std::pow(t, 5.0f) : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
-    case EaseType::InBack: return c3 * t * t * t - c1 * t * t;
-    case EaseType::OutBack: return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+    case EaseType::Linear:
+      return t;
+    case EaseType::InSine:
+      return 1 - std::cos(t * pi / 2);
+    case EaseType::OutSine:
+      return std::sin(t * pi / 2);
+    case EaseType::InOutSine:
+      return -(std::cos(pi * t) - 1) / 2;
+    case EaseType::InQuad:
+      return t * t;
+    case EaseType::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case EaseType::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+    case EaseType::InCubic:
+      return t * t * t;
+    case EaseType::OutCubic:
+      return 1 - std::pow(1 - t, 3.0f);
+    case EaseType::InOutCubic:
+      return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case EaseType::InQuint:
+      return std::pow(t, 5.0f);
+    case EaseType::OutQuint:
+      return 1 - std::pow(1 - t, 5.0f);
+    case EaseType::InOutQuint:
+      return t < 0.5f ? 16 * std::pow(t, 5.0f) : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
+    case EaseType::InBack:
+      return c3 * t * t * t - c1 * t * t;
+    case EaseType::OutBack:
+      return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
     case EaseType::InOutBack:
       return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
                       : (std::pow(2 * t - 2, 2.0f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
-    case EaseType::InBounce: return 1 - outBounce(1 - t);
-    case EaseType::OutBounce: return outBounce(t);
-    case EaseType::InOutBounce: return t < 0.5f ? (1 - outBounce(1 - 2 * t)) / 2 : (1 + outBounce(2 * t - 1)) / 2;
+    case EaseType::InBounce:
+      return 1 - outBounce(1 - t);
+    case EaseType::OutBounce:
+      return outBounce(t);
+    case EaseType::InOutBounce:
+      return t < 0.5f ? (1 - outBounce(1 - 2 * t)) / 2 : (1 + outBounce(2 * t - 1)) / 2;
     case EaseType::InElastic:
       if (t == 0 || t == 1) return t;
       return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * (2 * pi / 3));
@@ -55,7 +73,7 @@ float Ease(EaseType type, float t) {
 }
 
 struct TweenState {
-  Ref<SceneObject> object;  ///< the tween ends with it
+  Ref<SceneObject> object;   ///< the tween ends with it
   Ref<Component> component;  ///< and with this, when set
   float duration = 0;
   float delay = 0;
@@ -65,7 +83,7 @@ struct TweenState {
   bool unscaled = false;
   bool done = false;
   EaseType ease = EaseType::OutQuad;
-  std::function<void()> begin;  ///< reads the start value
+  std::function<void()> begin;       ///< reads the start value
   std::function<void(float)> apply;  ///< writes the value at eased progress
   std::function<void()> complete;
 
@@ -255,9 +273,8 @@ void Tween::EnsureSystem(World& world) {
 std::size_t Tween::Count(World& world) {
   TweenSystem* sys = world.GetSystem<TweenSystem>();
   if (!sys) return 0;
-  return static_cast<std::size_t>(std::count_if(sys->tweens.begin(), sys->tweens.end(), [](auto& s) {
-    return !s->done && s->TargetAlive();
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(sys->tweens.begin(), sys->tweens.end(), [](auto& s) { return !s->done && s->TargetAlive(); }));
 }
 
 }  // namespace eng::ui

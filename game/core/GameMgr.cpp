@@ -36,8 +36,8 @@ constexpr std::array<GameMgr::Chime, 14> kChimes = {{
     {17, 0, State::ReturnHome},
 }};
 
-constexpr const char* kStateNames[] = {"Morning", "Attendance", "Lesson1", "Break1",   "Lesson2",
-                                       "Break2",  "Lesson3",    "Lunch",   "Lesson4",  "Break4",
+constexpr const char* kStateNames[] = {"Morning", "Attendance", "Lesson1", "Break1",     "Lesson2",
+                                       "Break2",  "Lesson3",    "Lunch",   "Lesson4",    "Break4",
                                        "Lesson5", "HomeRoom",   "Club",    "ReturnHome", "Defalut"};
 
 [[maybe_unused]] const bool kStateNamesRegistered = [] {
@@ -145,16 +145,25 @@ const std::array<GameMgr::Chime, 14>& GameMgr::ChimeTimes() { return kChimes; }
 
 GameMgr::State GameMgr::PeriodOfHour(int hour) {
   switch (hour) {
-    case 8: return State::Morning;
-    case 9: return State::Lesson1;
-    case 10: return State::Lesson2;
-    case 11: return State::Lesson3;
-    case 12: return State::Lunch;
-    case 13: return State::Lesson4;
-    case 14: return State::Lesson5;
+    case 8:
+      return State::Morning;
+    case 9:
+      return State::Lesson1;
+    case 10:
+      return State::Lesson2;
+    case 11:
+      return State::Lesson3;
+    case 12:
+      return State::Lunch;
+    case 13:
+      return State::Lesson4;
+    case 14:
+      return State::Lesson5;
     case 15:
-    case 16: return State::Club;
-    default: return hour >= 17 ? State::ReturnHome : State::Defalut;
+    case 16:
+      return State::Club;
+    default:
+      return hour >= 17 ? State::ReturnHome : State::Defalut;
   }
 }
 
@@ -163,19 +172,25 @@ GameMgr::Pace GameMgr::PaceOf(State period) {
     case State::Attendance:
     case State::Break1:
     case State::Break2:
-    case State::Break4: return {120, 12, true, "CR_Afternoon-Tea-Short_Loop"};
+    case State::Break4:
+      return {120, 12, true, "CR_Afternoon-Tea-Short_Loop"};
     case State::Lesson1:
     case State::Lesson2:
     case State::Lesson3:
     case State::Lesson4:
-    case State::Lesson5: return {30, 3, false, "CR_Afternoon Tea - FULL_Loop"};
-    case State::Lunch: return {40, 4, false, "CR2_First_Date_FULL_Loop"};
-    case State::Club: return {30, 3, true, "CR2_Beautiful_Day_FULL_Loop"};
-    case State::ReturnHome: return {30, 3, false, "CR2_Missing_You_FULL_Loop"};
+    case State::Lesson5:
+      return {30, 3, false, "CR_Afternoon Tea - FULL_Loop"};
+    case State::Lunch:
+      return {40, 4, false, "CR2_First_Date_FULL_Loop"};
+    case State::Club:
+      return {30, 3, true, "CR2_Beautiful_Day_FULL_Loop"};
+    case State::ReturnHome:
+      return {30, 3, false, "CR2_Missing_You_FULL_Loop"};
     case State::Morning:
     case State::HomeRoom:
     case State::Defalut:
-    default: return {45, 4.5f, true, nullptr};
+    default:
+      return {45, 4.5f, true, nullptr};
   }
 }
 
@@ -383,9 +398,8 @@ KW_REGISTER_COMPONENT(GameMgr, "GameMgr") {
   t.Operation("ClickRestart", &GameMgr::ClickRestart);
   t.Operation("ShowRewardAD", &GameMgr::ShowRewardAD);
   t.Operation("AddMoney", &GameMgr::AddMoney);
-  t.Operation("SetTimeSpeed", std::function<void(GameMgr&, const eng::Json&)>([](GameMgr&, const eng::Json&) {
-                GameMgr::SetTimeSpeed();
-              }));
+  t.Operation("SetTimeSpeed", std::function<void(GameMgr&, const eng::Json&)>(
+                                  [](GameMgr&, const eng::Json&) { GameMgr::SetTimeSpeed(); }));
   t.Operation("SetGameTask", std::function<void(GameMgr&, const eng::Json&)>([](GameMgr&, const eng::Json& j) {
                 if (!j.is_number_integer()) {
                   eng::Log::Error("SetGameTask: expected a task number, got " + j.dump());

@@ -37,9 +37,9 @@ class GameMgr : public eng::Component {
 
   // Process-wide; reset only by the start-up of a play scene's GameMgr.
   static State state;
-  static int TaskIndex;   ///< 0 play, 4 game over, 100 the scene is being left
-  static float TaskCount; ///< seconds in the current task
-  static bool TaskFlag;   ///< the current task's entry work is done
+  static int TaskIndex;    ///< 0 play, 4 game over, 100 the scene is being left
+  static float TaskCount;  ///< seconds in the current task
+  static bool TaskFlag;    ///< the current task's entry work is done
 
   eng::Ref<eng::SceneObject> GameOverCanvas;  ///< hidden at start
   eng::Ref<eng::SceneObject> ChaimuPos;       ///< where the chime sounds

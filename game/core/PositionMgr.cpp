@@ -26,19 +26,32 @@ eng::SceneObject* PositionMgr::Wrap(const MarkerList& list, int index) {
 
 eng::SceneObject* PositionMgr::GetClubObj(int clubNo, int index) const {
   switch (clubNo) {
-    case 0: return ClubSwimObj(index);
-    case 1: return ClubSoccerObj(index);
-    case 2: return ClubVolleyObj(index);
-    case 3: return ClubComputerObj(index);
-    case 4: return ClubBasketObj(index);
-    case 5: return ClubTennisObj(index);
-    case 6: return ClubMusicObj(index);
-    case 7: return ClubLibraryObj(index);
-    case 8: return ClubSienceObj(index);
-    case 9: return ClubKendoObj(index);
-    case 10: return ClubArtObj(index);
-    case 11: return ClubGardenObj(index);
-    default: return nullptr;
+    case 0:
+      return ClubSwimObj(index);
+    case 1:
+      return ClubSoccerObj(index);
+    case 2:
+      return ClubVolleyObj(index);
+    case 3:
+      return ClubComputerObj(index);
+    case 4:
+      return ClubBasketObj(index);
+    case 5:
+      return ClubTennisObj(index);
+    case 6:
+      return ClubMusicObj(index);
+    case 7:
+      return ClubLibraryObj(index);
+    case 8:
+      return ClubSienceObj(index);
+    case 9:
+      return ClubKendoObj(index);
+    case 10:
+      return ClubArtObj(index);
+    case 11:
+      return ClubGardenObj(index);
+    default:
+      return nullptr;
   }
 }
 

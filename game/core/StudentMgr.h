@@ -13,8 +13,8 @@ class StudentMgr : public eng::Component {
   std::string BoyPrefub = "NPC/Boy";        ///< template of a boy
   std::string GirlPrefub = "NPC/Girl";      ///< template of a girl
   std::string SenseiPrefub = "NPC/Sensei";  ///< template of a teacher
-  float framecount = 0;  ///< the pass timer
-  int index = 0;         ///< the roster index the pass is at
+  float framecount = 0;                     ///< the pass timer
+  int index = 0;                            ///< the roster index the pass is at
 
   void OnFrame() override;
   /// Restarts the pass.

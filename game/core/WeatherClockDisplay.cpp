@@ -105,7 +105,8 @@ void WeatherClockDisplay::OnUpdateICon() { bUpdateIconFlag = true; }
 std::string WeatherClockDisplay::FormatTime(int hour, int minute, bool twelveHour, const Date& date, bool chinese) {
   if (!twelveHour) return std::string(chinese ? "时间:" : "Time:") + std::to_string(hour) + ":" + TwoDigits(minute);
   // The slash after the day and 12:xx as morning are how the display has always read.
-  std::string text = std::to_string(date.year) + "/" + std::to_string(date.month) + "/" + std::to_string(date.day) + "/";
+  std::string text =
+      std::to_string(date.year) + "/" + std::to_string(date.month) + "/" + std::to_string(date.day) + "/";
   if (hour <= 12) return text + (chinese ? "上午 " : "AM ") + TwoDigits(hour) + ":" + TwoDigits(minute);
   return text + (chinese ? "下午 " : "PM ") + TwoDigits(hour - 12) + ":" + TwoDigits(minute);
 }

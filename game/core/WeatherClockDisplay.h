@@ -22,8 +22,8 @@ class WeatherClockDisplay : public eng::Component {
   eng::Ref<eng::SceneObject> WeatherImage;
   // Icon pictures (texture names) by weather.
   std::string ClearWeatherIcon, MostlyClearWeatherIcon, PartlyCloudyWeatherIcon, MostlyCloudyWeatherIcon,
-      LightRainWeatherIcon, HeavyRainWeatherIcon, ThunderStormsWeatherIcon, LightSnowWeatherIcon,
-      HeavySnowWeatherIcon, FoggyWeatherIcon, WindyWeatherIcon;
+      LightRainWeatherIcon, HeavyRainWeatherIcon, ThunderStormsWeatherIcon, LightSnowWeatherIcon, HeavySnowWeatherIcon,
+      FoggyWeatherIcon, WindyWeatherIcon;
   bool use12hourclock = false;
   /// The object whose label shows the time (its registered "text" is set).
   eng::Ref<eng::SceneObject> ClockText;

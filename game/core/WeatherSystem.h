@@ -46,9 +46,9 @@ class WeatherSystem : public eng::Component {
   float DayLength = 45;
   /// As DayLength, for the hours outside the daytime hours.
   float NightLength = 1;
-  int DayStartHour = 6;    ///< first daytime hour
-  int NightStartHour = 18; ///< first hour of the night
-  bool DayAmbience = true; ///< daytime ambience sounds on
+  int DayStartHour = 6;     ///< first daytime hour
+  int NightStartHour = 18;  ///< first hour of the night
+  bool DayAmbience = true;  ///< daytime ambience sounds on
 
   // Calendar: advances by one day when the clock passes midnight (Gregorian months and leap years).
   int Year = 2026;
@@ -56,10 +56,10 @@ class WeatherSystem : public eng::Component {
   int Day = 1;
 
   // Weather.
-  int ForecastCode = 8;            ///< index of WeatherNames(); 8 is "Clear"
+  int ForecastCode = 8;               ///< index of WeatherNames(); 8 is "Clear"
   std::string WeatherName = "Clear";  ///< follows ForecastCode
-  float Temperature = 22;          ///< degrees Celsius
-  bool DayShadows = true;          ///< the sun casts shadows by day
+  float Temperature = 22;             ///< degrees Celsius
+  bool DayShadows = true;             ///< the sun casts shadows by day
   /// The scene's sun light, turned and coloured to the time of day; the first directional light of
   /// the scene when not set.
   eng::Ref<eng::DirectionalLight> SunLight;

@@ -8,11 +8,11 @@ class HumanAI {
  public:
   static constexpr int kNoBody = 127;  ///< ShitaiNo when the seen object is not a body
 
-  int ShitaiNo = kNoBody;             ///< roster number of the body last seen
-  eng::Vec3 ShitaiPos{0, 0, 0};       ///< where it was seen
-  float LookCount = 0;                ///< gaze sweep timer, seconds
-  bool bLookFlag = false;             ///< gaze sweep side
-  float PlayerDistance = 0;           ///< distance to the player, from Cal
+  int ShitaiNo = kNoBody;                ///< roster number of the body last seen
+  eng::Vec3 ShitaiPos{0, 0, 0};          ///< where it was seen
+  float LookCount = 0;                   ///< gaze sweep timer, seconds
+  bool bLookFlag = false;                ///< gaze sweep side
+  float PlayerDistance = 0;              ///< distance to the player, from Cal
   eng::Ref<eng::SceneObject> ShitaiObj;  ///< the body last seen
   /// Bodies lying in the scene; sight tests for bodies are skipped while it is 0.
   static int DeadCount;

@@ -60,8 +60,8 @@ TEST(ClockDemo, until_runs_to_the_time_and_stops_there_or_reports_the_limit) {
   eng::SceneFiles::Install(world);
   std::ostringstream out;
   eng::ScriptRunner r(world, eng::AutomationHooks::Global(), out);
-  ASSERT_TRUE(r.Run({"scene clock_demo", "clock 8:45", "until 8:50", "get GameMgr.state", "until 8:52",
-                     "get GameMgr.state"}))
+  ASSERT_TRUE(
+      r.Run({"scene clock_demo", "clock 8:45", "until 8:50", "get GameMgr.state", "until 8:52", "get GameMgr.state"}))
       << r.Error();
   EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "GameMgr.state = \"Attendance\"");
   eng::ScriptRunner late(world, eng::AutomationHooks::Global(), out);

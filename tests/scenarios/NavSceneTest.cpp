@@ -47,8 +47,7 @@ TEST_F(NavSceneTest, the_demo_walkers_cross_the_ramps_and_arrive) {
     Vec3 goal;
     float stoppingDistance;
   };
-  const Walker walkers[] = {
-      {"Walker1", {15, 3, 6}, 0}, {"Walker2", {-15, 0, 6}, 0.5f}, {"Walker3", {5, 3, 8}, 0}};
+  const Walker walkers[] = {{"Walker1", {15, 3, 6}, 0}, {"Walker2", {-15, 0, 6}, 0.5f}, {"Walker3", {5, 3, 8}, 0}};
   for (const Walker& w : walkers) EXPECT_TRUE(Agent(w.name).IsOnNavMesh()) << w.name;
   Run(1);
   for (const Walker& w : walkers) EXPECT_TRUE(Agent(w.name).HasPath()) << w.name;

@@ -5,15 +5,17 @@
 
 namespace worldgen {
 namespace {
-const char* kFamily[] = {"Sato",    "Suzuki", "Takahashi", "Tanaka",  "Ito",    "Watanabe", "Yamamoto", "Nakamura",
-                         "Kobayashi", "Kato", "Yoshida",   "Yamada",  "Sasaki", "Yamaguchi", "Matsumoto", "Inoue",
-                         "Kimura",  "Hayashi", "Shimizu",  "Yamazaki", "Mori",  "Abe",      "Ikeda",    "Hashimoto"};
-const char* kGirls[] = {"Hana",  "Yui",   "Aoi",    "Rin",   "Mei",    "Sakura", "Yuna", "Koharu", "Mio",  "Akari",
-                        "Hinata", "Riko", "Nanami", "Saki",  "Kaede",  "Emi",    "Ayaka", "Miyu",  "Nao",  "Chika",
-                        "Honoka", "Misaki", "Sora", "Kanon", "Tsubaki", "Yuzu",  "Asuka", "Momo",  "Haruka", "Shiori"};
-const char* kBoys[] = {"Haruto", "Sota",  "Yuto",   "Riku",  "Ren",    "Kaito", "Daiki", "Sho",    "Kenta", "Takumi",
-                       "Yamato", "Hayato", "Kota",  "Shun",  "Ryota",  "Itsuki", "Minato", "Soma", "Tsubasa", "Yusei",
-                       "Kazuki", "Naoki", "Hiroto", "Taiga", "Asahi",  "Ryo",   "Kei",   "Jun",    "Masato", "Akira"};
+const char* kFamily[] = {"Sato",     "Suzuki",    "Takahashi", "Tanaka", "Ito",     "Watanabe",
+                         "Yamamoto", "Nakamura",  "Kobayashi", "Kato",   "Yoshida", "Yamada",
+                         "Sasaki",   "Yamaguchi", "Matsumoto", "Inoue",  "Kimura",  "Hayashi",
+                         "Shimizu",  "Yamazaki",  "Mori",      "Abe",    "Ikeda",   "Hashimoto"};
+const char* kGirls[] = {"Hana",    "Yui",   "Aoi",    "Rin",   "Mei",    "Sakura", "Yuna",  "Koharu",
+                        "Mio",     "Akari", "Hinata", "Riko",  "Nanami", "Saki",   "Kaede", "Emi",
+                        "Ayaka",   "Miyu",  "Nao",    "Chika", "Honoka", "Misaki", "Sora",  "Kanon",
+                        "Tsubaki", "Yuzu",  "Asuka",  "Momo",  "Haruka", "Shiori"};
+const char* kBoys[] = {"Haruto", "Sota",   "Yuto",   "Riku",  "Ren",   "Kaito",  "Daiki",  "Sho",  "Kenta",   "Takumi",
+                       "Yamato", "Hayato", "Kota",   "Shun",  "Ryota", "Itsuki", "Minato", "Soma", "Tsubasa", "Yusei",
+                       "Kazuki", "Naoki",  "Hiroto", "Taiga", "Asahi", "Ryo",    "Kei",    "Jun",  "Masato",  "Akira"};
 const char* const kTypeNames[] = {"Normal", "Council", "Report"};
 }  // namespace
 
@@ -75,9 +77,10 @@ std::vector<int> ClubSizes(const std::vector<Person>& roster) {
 void WriteRoster(const std::filesystem::path& out, const std::vector<Person>& roster) {
   for (std::size_t i = 0; i < roster.size(); ++i) {
     const Person& p = roster[i];
-    Json j = {{"Name", p.Name},       {"StudentNo", p.StudentNo}, {"HairNo", p.HairNo},     {"FaceNo", p.FaceNo},
-              {"ClubNo", p.ClubNo},   {"ClubIndex", p.ClubIndex}, {"GenderNo", p.GenderNo}, {"meganeno", p.meganeno},
-              {"hatno", p.hatno},     {"bodyno", p.bodyno},       {"HairColor", p.HairColor}, {"ClassNo", p.ClassNo},
+    Json j = {{"Name", p.Name},         {"StudentNo", p.StudentNo},  {"HairNo", p.HairNo},
+              {"FaceNo", p.FaceNo},     {"ClubNo", p.ClubNo},        {"ClubIndex", p.ClubIndex},
+              {"GenderNo", p.GenderNo}, {"meganeno", p.meganeno},    {"hatno", p.hatno},
+              {"bodyno", p.bodyno},     {"HairColor", p.HairColor},  {"ClassNo", p.ClassNo},
               {"AttendNo", p.AttendNo}, {"type", kTypeNames[p.type]}};
     WriteJson(out / "DATA" / ("StudentData " + std::to_string(i) + ".json"), j);
   }

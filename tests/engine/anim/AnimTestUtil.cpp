@@ -11,9 +11,7 @@ std::vector<Received>& Inbox() {
 KW_REGISTER_COMPONENT(EventRecorder, "AnimTestEventRecorder") {
   for (const char* name : {"Hit", "Mark", "OnAnimatorIK"}) {
     std::string n = name;
-    t.Operation(n, [n](EventRecorder&, const eng::Json& arg) {
-      Inbox().push_back({n, arg, eng::Time::FrameCount()});
-    });
+    t.Operation(n, [n](EventRecorder&, const eng::Json& arg) { Inbox().push_back({n, arg, eng::Time::FrameCount()}); });
   }
 }
 

@@ -58,9 +58,7 @@ struct AnimatorTest : ::testing::Test {
   }
   void UseMachine(const char* json = kMachine) { anim->SetController(MakeController(json)); }
   std::string State(int layer = 0) const { return anim->GetCurrentStateInfo(layer).fullName; }
-  float SpineYaw() const {
-    return math::DeltaAngle(0, anim->GetBone("Spine")->LocalEulerAngles().y);
-  }
+  float SpineYaw() const { return math::DeltaAngle(0, anim->GetBone("Spine")->LocalEulerAngles().y); }
   void Frame(double dt = 1.0 / 60) { world.Step(dt); }
 
   World world;
@@ -78,7 +76,8 @@ TEST_F(AnimatorTest, parameters_move_the_machine_and_back) {
     std::function<void(Animator&)> undo;
   };
   const Case cases[] = {
-      {"bool", [](Animator& a) { a.SetBool("sit", true); }, "Base Layer.sit", [](Animator& a) { a.SetBool("sit", false); }},
+      {"bool", [](Animator& a) { a.SetBool("sit", true); }, "Base Layer.sit",
+       [](Animator& a) { a.SetBool("sit", false); }},
       {"int equals", [](Animator& a) { a.SetInteger("action", 3); }, "Base Layer.greet",
        [](Animator& a) { a.SetInteger("action", 2); }},
       {"float greater", [](Animator& a) { a.SetFloat("speed", 0.5f); }, "Base Layer.walk",
@@ -354,8 +353,7 @@ TEST_F(AnimatorTest, unknown_parameters_are_reported_once_and_ignored) {
 TEST_F(AnimatorTest, a_missing_controller_file_is_an_error_naming_the_file) {
   EXPECT_FALSE(anim->SetController("no_such_controller"));
   bool found = false;
-  for (auto& l : Log::Lines())
-    found |= l.text.find("content/animators/no_such_controller.json") != std::string::npos;
+  for (auto& l : Log::Lines()) found |= l.text.find("content/animators/no_such_controller.json") != std::string::npos;
   EXPECT_TRUE(found);
   anim->Step(0.1f);  // and nothing breaks without one
   EXPECT_EQ(State(), "");
@@ -374,8 +372,8 @@ TEST(AnimatorControllerTest, malformed_controllers_are_refused_with_the_place_an
        "unknown parameter type \"double\" (expected float, int, bool or trigger)"},
       {R"({"layers": [{"states": [{"name": "s", "transitions": [{"to": "x", "exitTime": 1}]}]}]})",
        "/layers/0/states/0/transitions/0/to", "unknown state \"x\""},
-      {R"({"layers": [{"states": [{"name": "s", "transitions": [{"to": "s"}]}]}]})",
-       "/layers/0/states/0/transitions/0", "a transition needs a condition or an exit time, else it fires every frame"},
+      {R"({"layers": [{"states": [{"name": "s", "transitions": [{"to": "s"}]}]}]})", "/layers/0/states/0/transitions/0",
+       "a transition needs a condition or an exit time, else it fires every frame"},
       {R"({"parameters": {"b": "bool"}, "layers": [{"states": [{"name": "s", "transitions": [
          {"to": "s", "conditions": [["b", "greater", 1]]}]}]}]})",
        "/layers/0/states/0/transitions/0/conditions/0", "\"b\" is a bool or trigger: use if or ifNot"},

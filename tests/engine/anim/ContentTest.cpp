@@ -64,9 +64,9 @@ TEST(AnimContentTest, the_controllers_load_with_the_parameters_and_states_the_ga
         "WeponNo", "JumpTrigger", "CrouchTrigger", "SlashTrigger", "AisatsuTrigger", "NageruTrigger"},
        {"Base Layer.idle", "Base Layer.crouch", "Base Layer.GiftMain", "Base Layer.sit", "Base Layer.bed"}},
       {"npc",
-       {"speed", "sit", "bTalk", "bClub", "bFight", "shock", "ClubNo", "SitNo", "TalkNo", "AisatsuNo", "CameraNo",
-        "SitTrigger", "SlashTrigger", "TalkTrigger", "AisatsuTrigger", "CameraTrigger", "PhoneTrigger", "ohayou",
-        "byebye", "ShitaiTrigger"},
+       {"speed",          "sit",           "bTalk",        "bClub",    "bFight",     "shock",        "ClubNo",
+        "SitNo",          "TalkNo",        "AisatsuNo",    "CameraNo", "SitTrigger", "SlashTrigger", "TalkTrigger",
+        "AisatsuTrigger", "CameraTrigger", "PhoneTrigger", "ohayou",   "byebye",     "ShitaiTrigger"},
        {"Base Layer.idle", "Base Layer.walk", "Base Layer.sit"}},
   };
   for (const Need& n : needs) {

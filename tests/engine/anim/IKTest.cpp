@@ -40,10 +40,14 @@ struct IKTest : ::testing::Test {
 
 const char* EndBone(AvatarIKGoal g) {
   switch (g) {
-    case AvatarIKGoal::LeftFoot: return "LeftFoot";
-    case AvatarIKGoal::RightFoot: return "RightFoot";
-    case AvatarIKGoal::LeftHand: return "LeftHand";
-    case AvatarIKGoal::RightHand: return "RightHand";
+    case AvatarIKGoal::LeftFoot:
+      return "LeftFoot";
+    case AvatarIKGoal::RightFoot:
+      return "RightFoot";
+    case AvatarIKGoal::LeftHand:
+      return "LeftHand";
+    case AvatarIKGoal::RightHand:
+      return "RightHand";
   }
   return "";
 }
@@ -67,7 +71,8 @@ TEST_F(IKTest, each_limb_reaches_a_reachable_target_within_a_centimetre) {
   obj->GetTransform().SetEulerAngles({0, 70, 0});  // the solve works in world space, whatever the facing
   for (const Case& c : cases) {
     const Vec3 target = obj->GetTransform().TransformPoint(c.target);
-    SCOPED_TRACE(testing::Message() << EndBone(c.goal) << " to " << c.target.x << "," << c.target.y << "," << c.target.z);
+    SCOPED_TRACE(testing::Message() << EndBone(c.goal) << " to " << c.target.x << "," << c.target.y << ","
+                                    << c.target.z);
     for (int g = 0; g < 4; ++g) anim->SetIKPositionWeight(static_cast<AvatarIKGoal>(g), 0);
     anim->SetIKPosition(c.goal, target);
     anim->SetIKPositionWeight(c.goal, 1);

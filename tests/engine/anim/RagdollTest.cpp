@@ -40,14 +40,17 @@ TEST_F(RagdollTest, the_copy_has_every_bone_by_name_with_bodies_and_joints_to_th
     ASSERT_TRUE(bone);
     const std::string parent = bone->GetTransform().Parent()->GetObject().Name();
     EXPECT_EQ(parent, b.parent.empty() ? "Doll" : b.parent);
-    EXPECT_LT(glm::length(bone->GetTransform().Position() - HumanoidRig::Find(*model, b.name)->GetTransform().Position()),
-              1e-4f);
+    EXPECT_LT(
+        glm::length(bone->GetTransform().Position() - HumanoidRig::Find(*model, b.name)->GetTransform().Position()),
+        1e-4f);
   }
   EXPECT_EQ(static_cast<int>(doll->GetComponentsInChildren<Rigidbody>().size()), RagdollBuilder::BodyCount());
   EXPECT_EQ(static_cast<int>(doll->GetComponentsInChildren<CharacterJoint>().size()), RagdollBuilder::BodyCount() - 1);
-  const std::pair<const char*, const char*> joinedTo[] = {
-      {"Head", "Spine"}, {"LeftUpperArm", "Spine"}, {"RightLowerArm", "RightUpperArm"}, {"Spine", "Hips"},
-      {"LeftLowerLeg", "LeftUpperLeg"}};
+  const std::pair<const char*, const char*> joinedTo[] = {{"Head", "Spine"},
+                                                          {"LeftUpperArm", "Spine"},
+                                                          {"RightLowerArm", "RightUpperArm"},
+                                                          {"Spine", "Hips"},
+                                                          {"LeftLowerLeg", "LeftUpperLeg"}};
   for (auto [bone, above] : joinedTo) {
     SCOPED_TRACE(bone);
     auto* j = HumanoidRig::Find(*doll, bone)->GetComponent<CharacterJoint>();

@@ -12,9 +12,14 @@ TEST(RigTest, the_rig_has_the_bones_the_game_looks_up_by_name) {
   EXPECT_EQ(hips.Name(), "Hips");
   EXPECT_EQ(hips.GetTransform().Parent(), &model.GetTransform());
   const std::pair<const char*, const char*> parentOf[] = {
-      {"Head", "Neck"}, {"LeftHand", "LeftLowerArm"}, {"RightHand", "RightLowerArm"},
-      {"leftFoot_trigger", "LeftFoot"}, {"rightFoot_trigger", "RightFoot"}, {"HeadTop", "Head"},
-      {"LeftUpperLeg", "Hips"}, {"RightShoulder", "Chest"},
+      {"Head", "Neck"},
+      {"LeftHand", "LeftLowerArm"},
+      {"RightHand", "RightLowerArm"},
+      {"leftFoot_trigger", "LeftFoot"},
+      {"rightFoot_trigger", "RightFoot"},
+      {"HeadTop", "Head"},
+      {"LeftUpperLeg", "Hips"},
+      {"RightShoulder", "Chest"},
   };
   for (auto [bone, parent] : parentOf) {
     SCOPED_TRACE(bone);

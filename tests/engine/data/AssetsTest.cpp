@@ -1,8 +1,8 @@
 // Data assets read by path into registered records.
 #include <gtest/gtest.h>
 
-#include "tests/support/TempContent.h"
 #include "engine/data/Assets.h"
+#include "tests/support/TempContent.h"
 
 namespace {
 struct Person {

@@ -76,7 +76,8 @@ TEST_F(PrefsTest, a_damaged_file_is_reported_kept_aside_and_the_store_starts_emp
     EXPECT_NE(eng::Log::Lines().back().text.find("preferences damaged"), std::string::npos);
     EXPECT_FALSE(fs::exists(file)) << "the damaged file is moved, not left to be overwritten";
     bool kept = false;
-    for (auto& e : fs::directory_iterator(dir)) kept |= e.path().filename().string().rfind("prefs.json.corrupt", 0) == 0;
+    for (auto& e : fs::directory_iterator(dir))
+      kept |= e.path().filename().string().rfind("prefs.json.corrupt", 0) == 0;
     EXPECT_TRUE(kept);
     for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
   }

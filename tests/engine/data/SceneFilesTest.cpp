@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "tests/support/TempContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/data/SceneFiles.h"
+#include "tests/support/TempContent.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ TEST_F(SceneFilesTest, builds_objects_fields_and_forward_references) {
 
 TEST_F(SceneFilesTest, a_load_replaces_the_scene_but_keeps_survivors) {
   content.Write("scenes/one.json", R"({"objects": [{"name": "Keep"}, {"name": "Drop"}]})");
-  content.Write("scenes/two.json", R"({"objects": [{"name": "New", "components": [{"type": "TestLinker", "target": "Keep"}]}]})");
+  content.Write("scenes/two.json",
+                R"({"objects": [{"name": "New", "components": [{"type": "TestLinker", "target": "Keep"}]}]})");
   world.SetBuildList({"one", "two"});
   ASSERT_TRUE(world.LoadScene(0));
   world.MarkSurvivesLoad(*world.Find("Keep"));
@@ -122,7 +123,8 @@ TEST_F(SceneFilesTest, a_broken_scene_reports_where_and_why_and_keeps_the_old_sc
        "/objects/0/components/0/mode", "unknown value \"Sleepy\""},
       {R"({"objects": [{"name": "X", "position": [1, 2]}]})", "/objects/0/position", "expected [x, y, z]"},
       {R"({"objects": [{"name": "X", "layer": 40}]})", "/objects/0/layer", "expected a layer 0..31"},
-      {R"({"objects": [{"name": "X", "children": [{"tag": "a"}]}]})", "/objects/0/children/0", "object without \"name\""},
+      {R"({"objects": [{"name": "X", "children": [{"tag": "a"}]}]})", "/objects/0/children/0",
+       "object without \"name\""},
       {R"({"objects": [{"name": "X", "colour": 1}]})", "/objects/0/colour", "unknown key \"colour\""},
       {R"({"objects": [{"template": "Missing"}]})", "/objects/0/template", "no template \"Missing\""},
       {R"({"things": []})", "", "expected an object with an \"objects\" list"},

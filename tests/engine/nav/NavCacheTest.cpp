@@ -91,7 +91,8 @@ TEST_F(NavCacheTest, a_damaged_cache_is_reported_and_rebuilt) {
       {"not a cache", [](std::string) { return std::string("{\"hello\": 1}"); }},
       {"cut short", [](std::string s) { return s.substr(0, s.size() / 2); }},
       {"header cut short", [](std::string s) { return s.substr(0, 12); }},
-      {"a flipped byte", [](std::string s) {
+      {"a flipped byte",
+       [](std::string s) {
          s[s.size() / 2] = static_cast<char>(s[s.size() / 2] ^ 0x5a);
          return s;
        }},

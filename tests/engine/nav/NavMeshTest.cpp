@@ -262,16 +262,17 @@ TEST_F(NavMeshTest, a_ramp_is_walkable_up_to_the_slope_limit_whichever_way_its_f
     bool mirrored;  ///< a negative scale turns every triangle's winding round
     NavStatus status;
   };
-  const Case cases[] = {
-      {30, false, NavStatus::Ok}, {30, true, NavStatus::Ok}, {40, false, NavStatus::Ok}, {50, false, NavStatus::PartialPath}};
+  const Case cases[] = {{30, false, NavStatus::Ok},
+                        {30, true, NavStatus::Ok},
+                        {40, false, NavStatus::Ok},
+                        {50, false, NavStatus::PartialPath}};
   for (const Case& c : cases) {
     eng::World w;
     const float rise = 2, run = rise / std::tan(c.degrees * eng::math::Deg2Rad);
     // Slabs thicker than a step, so that no underside can pass its area on to the top.
-    std::vector<eng::SceneObject*> parts = {
-        &navtest::AddBox(w, "Low", {-10, -0.5f, 0}, {20, 1, 10}),
-        &navtest::AddBox(w, "High", {run + 10, rise - 0.5f, 0}, {20, 1, 10}),
-        &navtest::AddRamp(w, "Ramp", {0, 0, 0}, {run, rise, 0}, 4, 1)};
+    std::vector<eng::SceneObject*> parts = {&navtest::AddBox(w, "Low", {-10, -0.5f, 0}, {20, 1, 10}),
+                                            &navtest::AddBox(w, "High", {run + 10, rise - 0.5f, 0}, {20, 1, 10}),
+                                            &navtest::AddRamp(w, "Ramp", {0, 0, 0}, {run, rise, 0}, 4, 1)};
     if (c.mirrored) {
       for (auto* o : parts) o->GetTransform().SetLocalScale({-1, 1, 1});
     }

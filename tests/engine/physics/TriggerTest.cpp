@@ -68,10 +68,18 @@ TEST_F(TriggerTest, enter_stay_and_exit_come_once_per_step_in_order) {
   Steps(2);
   // The probe's object and its body's object both hear about it; so does the prop.
   EXPECT_EQ(ByStep(g_events), (std::vector<std::string>{
-                                  "Player enter Prop@2", "Probe enter Prop@2", "Prop enter Probe@2",
-                                  "Player stay Prop@3", "Probe stay Prop@3", "Prop stay Probe@3",
-                                  "Player stay Prop@4", "Probe stay Prop@4", "Prop stay Probe@4",
-                                  "Player exit Prop@5", "Probe exit Prop@5", "Prop exit Probe@5",
+                                  "Player enter Prop@2",
+                                  "Probe enter Prop@2",
+                                  "Prop enter Probe@2",
+                                  "Player stay Prop@3",
+                                  "Probe stay Prop@3",
+                                  "Prop stay Probe@3",
+                                  "Player stay Prop@4",
+                                  "Probe stay Prop@4",
+                                  "Prop stay Probe@4",
+                                  "Player exit Prop@5",
+                                  "Probe exit Prop@5",
+                                  "Prop exit Probe@5",
                               }));
 }
 
@@ -104,8 +112,8 @@ TEST_F(TriggerTest, disabling_or_destroying_a_collider_inside_sends_exit) {
   world.Destroy(prop);
   Steps(1);  // destruction happens at the end of this frame
   // The stays of the step come first; the prop itself is going and hears nothing more.
-  EXPECT_EQ(ByStep(g_events), (std::vector<std::string>{"Player exit Prop@4", "Player stay Prop@4",
-                                                        "Probe exit Prop@4", "Probe stay Prop@4"}));
+  EXPECT_EQ(ByStep(g_events), (std::vector<std::string>{"Player exit Prop@4", "Player stay Prop@4", "Probe exit Prop@4",
+                                                        "Probe stay Prop@4"}));
   g_events.clear();
   Steps(2);
   EXPECT_TRUE(g_events.empty());

@@ -91,9 +91,9 @@ struct ScaleCase {
 
 TEST_F(LayoutTest, canvas_scales_its_reference_resolution_to_the_screen) {
   const ScaleCase cases[] = {
-      {1280, 720, 0, 1},      {2560, 1440, 0, 2},     {2560, 1440, 1, 2},
-      {1920, 720, 0, 1.5f},   {1920, 720, 1, 1},      {1920, 720, 0.5f, std::sqrt(1.5f)},
-      {1280, 1440, 0, 1},     {1280, 1440, 1, 2},
+      {1280, 720, 0, 1},    {2560, 1440, 0, 2}, {2560, 1440, 1, 2},
+      {1920, 720, 0, 1.5f}, {1920, 720, 1, 1},  {1920, 720, 0.5f, std::sqrt(1.5f)},
+      {1280, 1440, 0, 1},   {1280, 1440, 1, 2},
   };
   auto& canvas = MakeCanvas("Canvas");
   auto& centred = Element("Centred", canvas.GetObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});

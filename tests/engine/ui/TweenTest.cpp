@@ -77,9 +77,10 @@ TEST_F(TweenTest, a_delayed_tween_reads_its_start_value_when_it_starts) {
 TEST_F(TweenTest, kill_stops_where_it_is_or_completes_and_a_gone_target_ends_quietly) {
   auto& o = world.CreateObject("Thing");
   int completions = 0;
-  auto a = ui::Tween::LocalPosition(o, {0, -1100, 0}, 1, {false, true, false})
-               .Ease(ui::EaseType::Linear)
-               .OnComplete([&] { ++completions; });
+  auto a =
+      ui::Tween::LocalPosition(o, {0, -1100, 0}, 1, {false, true, false}).Ease(ui::EaseType::Linear).OnComplete([&] {
+        ++completions;
+      });
   o.GetTransform().SetLocalPosition({5, 0, 0});
   Frames(30);
   a.Kill();
@@ -111,9 +112,9 @@ TEST_F(TweenTest, kill_stops_where_it_is_or_completes_and_a_gone_target_ends_qui
 
 TEST_F(TweenTest, easing_curves_start_at_zero_end_at_one_and_have_their_shape) {
   using E = ui::EaseType;
-  for (E e : {E::Linear, E::InSine, E::OutSine, E::InOutSine, E::InQuad, E::OutQuad, E::InOutQuad, E::InCubic,
-              E::OutCubic, E::InOutCubic, E::InQuint, E::OutQuint, E::InOutQuint, E::InBack, E::OutBack,
-              E::InOutBack, E::InBounce, E::OutBounce, E::InOutBounce, E::InElastic, E::OutElastic}) {
+  for (E e : {E::Linear,  E::InSine,    E::OutSine,    E::InOutSine, E::InQuad,      E::OutQuad,    E::InOutQuad,
+              E::InCubic, E::OutCubic,  E::InOutCubic, E::InQuint,   E::OutQuint,    E::InOutQuint, E::InBack,
+              E::OutBack, E::InOutBack, E::InBounce,   E::OutBounce, E::InOutBounce, E::InElastic,  E::OutElastic}) {
     EXPECT_NEAR(ui::Ease(e, 0), 0, 1e-5f) << static_cast<int>(e);
     EXPECT_NEAR(ui::Ease(e, 1), 1, 1e-5f) << static_cast<int>(e);
   }

@@ -20,8 +20,8 @@ class CallSink : public eng::Component {
   void Take(const eng::Json& j) { got.push_back(j); }
 };
 KW_REGISTER_COMPONENT(CallSink, "TestUiCallSink") {
-  t.Operation("Take", std::function<void(CallSink&, const eng::Json&)>(
-                          [](CallSink& s, const eng::Json& j) { s.Take(j); }));
+  t.Operation("Take",
+              std::function<void(CallSink&, const eng::Json&)>([](CallSink& s, const eng::Json& j) { s.Take(j); }));
 }
 
 struct WidgetTest : kwtest::UiFixture {

@@ -60,16 +60,11 @@ TEST(ClockText, formats_the_24_and_12_hour_clock_in_both_languages) {
     bool twelve, chinese;
     const char* text;
   } cases[] = {
-      {9, 5, false, false, "Time:9:05"},
-      {9, 5, false, true, "时间:9:05"},
-      {0, 0, false, false, "Time:0:00"},
-      {23, 59, false, false, "Time:23:59"},
-      {0, 7, true, false, "2026/4/1/AM 00:07"},
-      {13, 5, true, false, "2026/4/1/PM 01:05"},
-      {13, 5, true, true, "2026/4/1/下午 01:05"},
-      {12, 30, true, false, "2026/4/1/AM 12:30"},
-      {11, 0, true, true, "2026/4/1/上午 11:00"},
-      {23, 45, true, false, "2026/4/1/PM 11:45"},
+      {9, 5, false, false, "Time:9:05"},          {9, 5, false, true, "时间:9:05"},
+      {0, 0, false, false, "Time:0:00"},          {23, 59, false, false, "Time:23:59"},
+      {0, 7, true, false, "2026/4/1/AM 00:07"},   {13, 5, true, false, "2026/4/1/PM 01:05"},
+      {13, 5, true, true, "2026/4/1/下午 01:05"}, {12, 30, true, false, "2026/4/1/AM 12:30"},
+      {11, 0, true, true, "2026/4/1/上午 11:00"}, {23, 45, true, false, "2026/4/1/PM 11:45"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WeatherClockDisplay::FormatTime(c.h, c.m, c.twelve, d, c.chinese), c.text);
@@ -118,8 +113,8 @@ TEST_F(Display, icons_by_weather_name_including_rain_that_shows_snow_below_33_de
     int code;
     float temperature;
     const char* icon;
-  } cases[] = {{8, 20, "clear.png"}, {3, 20, "storm.png"}, {12, 33, "rain.png"}, {12, 32, "snow.png"},
-               {5, 20, "snow.png"},  {6, 20, "wind.png"}};
+  } cases[] = {{8, 20, "clear.png"}, {3, 20, "storm.png"}, {12, 33, "rain.png"},
+               {12, 32, "snow.png"}, {5, 20, "snow.png"},  {6, 20, "wind.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     weather->SetForecastCode(c.code);

@@ -15,7 +15,9 @@ KW_REGISTER_COMPONENT(PlayerStandIn, "ClockTestPlayerStandIn") {
   t.Field("bDeadFlag", &PlayerStandIn::bDeadFlag);
   t.Operation("OnRevive", &PlayerStandIn::OnRevive);
 }
-KW_REGISTER_COMPONENT(PoliceStandIn, "ClockTestPoliceStandIn") { t.Field("DiscoveryTime", &PoliceStandIn::DiscoveryTime); }
+KW_REGISTER_COMPONENT(PoliceStandIn, "ClockTestPoliceStandIn") {
+  t.Field("DiscoveryTime", &PoliceStandIn::DiscoveryTime);
+}
 
 namespace {
 std::deque<bool> g_standInStatics;  // a deque keeps their addresses stable

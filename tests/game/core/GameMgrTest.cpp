@@ -23,11 +23,11 @@ TEST_F(ClockScene, start_up_resets_the_task_and_derives_the_period_after_0_6_sec
 
 TEST_F(ClockScene, change_time_maps_every_hour_to_its_period) {
   Settle();
-  const State byHour[24] = {State::Defalut, State::Defalut, State::Defalut,    State::Defalut,    State::Defalut,
-                            State::Defalut, State::Defalut, State::Defalut,    State::Morning,    State::Lesson1,
-                            State::Lesson2, State::Lesson3, State::Lunch,      State::Lesson4,    State::Lesson5,
-                            State::Club,    State::Club,    State::ReturnHome, State::ReturnHome, State::ReturnHome,
-                            State::ReturnHome, State::ReturnHome, State::ReturnHome, State::ReturnHome};
+  const State byHour[24] = {
+      State::Defalut,    State::Defalut,    State::Defalut,    State::Defalut,    State::Defalut,    State::Defalut,
+      State::Defalut,    State::Defalut,    State::Morning,    State::Lesson1,    State::Lesson2,    State::Lesson3,
+      State::Lunch,      State::Lesson4,    State::Lesson5,    State::Club,       State::Club,       State::ReturnHome,
+      State::ReturnHome, State::ReturnHome, State::ReturnHome, State::ReturnHome, State::ReturnHome, State::ReturnHome};
   for (int hour = 0; hour < 24; ++hour) {
     for (int minute : {0, 59}) {
       SCOPED_TRACE(std::to_string(hour) + ":" + std::to_string(minute));
@@ -382,9 +382,14 @@ TEST(Money, the_purse_stays_within_0_and_999900) {
     int after;
     bool ok;
   } cases[] = {
-      {300, -500, 0, false},          {300, -300, 0, true},       {300, 200, 500, true},
-      {999800, 500, 999900, true},    {999900, 0, 999900, true},  {0, -1, 0, false},
-      {999900, 2147483647, 999900, true}, {5, -2147483647 - 1, 0, false},
+      {300, -500, 0, false},
+      {300, -300, 0, true},
+      {300, 200, 500, true},
+      {999800, 500, 999900, true},
+      {999900, 0, 999900, true},
+      {0, -1, 0, false},
+      {999900, 2147483647, 999900, true},
+      {5, -2147483647 - 1, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.purse) + " + " + std::to_string(c.add));

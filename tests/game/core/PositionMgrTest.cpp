@@ -31,8 +31,8 @@ TEST_F(Waypoints, clamped_lookups_fall_back_to_the_last_marker_and_log_index_err
     int no;
     const char* marker;
     bool logged;
-  } cases[] = {{0, "seat0", false}, {29, "seat29", false}, {30, "seat29", true}, {31, "seat29", true},
-               {1000, "seat29", true}};
+  } cases[] = {
+      {0, "seat0", false}, {29, "seat29", false}, {30, "seat29", true}, {31, "seat29", true}, {1000, "seat29", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.no);
     eng::Log::Clear();

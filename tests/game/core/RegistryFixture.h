@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/TempContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Prefs.h"
@@ -17,6 +16,7 @@
 #include "game/core/VariableMgr.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveManager.h"
+#include "tests/support/TempContent.h"
 
 struct RegistryFixture : ::testing::Test {
   TempContent content;

@@ -1,9 +1,9 @@
 // Roster records read as data assets.
 #include <gtest/gtest.h>
 
-#include "tests/support/TempContent.h"
 #include "engine/data/Assets.h"
 #include "game/core/StudentData.h"
+#include "tests/support/TempContent.h"
 
 using Student::StudentData;
 using Student::StudentType;

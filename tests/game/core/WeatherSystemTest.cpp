@@ -133,8 +133,11 @@ TEST_F(Clock, writing_the_fraction_directly_is_seen_as_a_jump) {
 
 TEST_F(Clock, weather_follows_the_code_or_the_name_and_refuses_unknown_ones) {
   // The editor's cycle: thunderstorm, clear, mostly cloudy, heavy rain without thunder, fog.
-  const std::pair<int, const char*> editor[] = {
-      {3, "Heavy Rain & Thunder Storm"}, {8, "Clear"}, {11, "Mostly Cloudy"}, {12, "Heavy Rain (No Thunder)"}, {1, "Foggy"}};
+  const std::pair<int, const char*> editor[] = {{3, "Heavy Rain & Thunder Storm"},
+                                                {8, "Clear"},
+                                                {11, "Mostly Cloudy"},
+                                                {12, "Heavy Rain (No Thunder)"},
+                                                {1, "Foggy"}};
   for (auto [code, name] : editor) {
     EXPECT_TRUE(w->SetForecastCode(code));
     EXPECT_EQ(w->WeatherName, name);

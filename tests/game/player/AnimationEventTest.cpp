@@ -2,7 +2,6 @@
 // message to the model, passed on by the relay.
 #include <functional>
 
-#include "tests/support/TempContent.h"
 #include "ActionsFixture.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/npc/GirlAI.h"
@@ -12,6 +11,7 @@
 #include "game/player/ItemWepon.h"
 #include "game/player/OrbitCam.h"
 #include "game/save/KestrelSaveData.h"
+#include "tests/support/TempContent.h"
 
 using eng::Vec3;
 

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "tests/support/TempContent.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
@@ -31,6 +30,7 @@
 #include "game/player/PoliceCar.h"
 #include "game/player/TPSPlayer.h"
 #include "game/save/SaveData.h"
+#include "tests/support/TempContent.h"
 
 namespace player_test {
 
