@@ -10,6 +10,20 @@ if ! format_report=$(git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry
   echo "Files differ from .clang-format; to mend them: git ls-files '*.cpp' '*.h' | xargs clang-format -i" >&2
   exit 1
 fi
+# A new user's first minutes: the README's run command in a fresh clone of what is committed,
+# headless for three seconds. It builds its own Release tree, so a file the game needs at run time
+# that only some other target makes is caught here. KW_SKIP_CLONE_RUN=1 skips it while iterating.
+if [ "${KW_SKIP_CLONE_RUN:-}" != 1 ]; then
+  clone=$(mktemp -d)
+  trap 'rm -rf "$clone"' EXIT
+  git clone -q "$PWD" "$clone/kestrelwood"
+  echo "Fresh clone: ./scripts/run.sh --headless --seconds 3"
+  if ! (cd "$clone/kestrelwood" && ./scripts/run.sh --headless --seconds 3 --data-dir "$clone/data" >"$clone/run.log" 2>&1); then
+    tail -20 "$clone/run.log" >&2
+    echo "The README's run command failed on a fresh clone." >&2
+    exit 1
+  fi
+fi
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 # Benchmarks are measured in a Release build (see README), not here; each test program runs once.
