@@ -118,7 +118,7 @@ struct Graphics {
     // The interface lays out, and pointers hit, in the pixels the picture will have.
     PixelSize size = window->DrawableSize();
     ui::SetScreenSize(size.width, size.height);
-    Camera::SetScreenSize(size.width, size.height);
+    Camera::SetScreenSize(world, size.width, size.height);
     world.Step(dt);
     double t1 = SteadySeconds();
     renderer->Render(world, size.width, size.height, &ui::FrameDrawList());
@@ -172,7 +172,6 @@ int RunApp(const AppOptions& options) {
   if (options.touchControls == "off") ui::TouchOnly::Mode = ui::TouchControlsMode::Off;
   // Headless, the screen is the size screenshots are taken at; a window sets its own each frame.
   ui::SetScreenSize(options.width, options.height);
-  Camera::SetScreenSize(options.width, options.height);
 
   auto graphics = std::make_unique<Graphics>();
   bool headless = options.headless;
@@ -189,6 +188,7 @@ int RunApp(const AppOptions& options) {
 
   World world;
   world.Rng().Seed(options.seed);
+  Camera::SetScreenSize(world, options.width, options.height);
   Random::Global().Seed(options.seed);
   SceneFiles::Install(world);
 

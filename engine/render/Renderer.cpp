@@ -303,6 +303,8 @@ struct Renderer::Impl {
 
   Mat4 lightViewProj{1.0f};
   double now = 0;  ///< scaled time of the world being drawn, for trail ages
+  /// The look of the world being drawn (set by RenderWorld for its frame).
+  const RenderSettings* look = nullptr;
   bool shadowsDrawn = false;
 
   ~Impl() {
@@ -585,18 +587,18 @@ struct Renderer::Impl {
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
     glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
-    Vec3 toSun = -math::Normalized(RenderSettings::sunDirection);
+    Vec3 toSun = -math::Normalized(look->sunDirection);
     glUniform3fv(p.toSun, 1, &toSun.x);
-    Vec3 sun = ToVec3(RenderSettings::sunColor) * std::max(0.0f, RenderSettings::sunIntensity);
+    Vec3 sun = ToVec3(look->sunColor) * std::max(0.0f, look->sunIntensity);
     glUniform3fv(p.sunColor, 1, &sun.x);
-    Vec3 amb = ToVec3(RenderSettings::ambientColor);
+    Vec3 amb = ToVec3(look->ambientColor);
     glUniform3fv(p.ambient, 1, &amb.x);
-    glUniform1i(p.fog, RenderSettings::fog ? 1 : 0);
-    Vec3 fogc = ToVec3(RenderSettings::fogColor);
+    glUniform1i(p.fog, look->fog ? 1 : 0);
+    Vec3 fogc = ToVec3(look->fogColor);
     glUniform3fv(p.fogColor, 1, &fogc.x);
-    glUniform2f(p.fogRange, RenderSettings::fogStart, RenderSettings::fogEnd);
+    glUniform2f(p.fogRange, look->fogStart, look->fogEnd);
     glUniform3fv(p.camPos, 1, &v.camPos.x);
-    glUniform1f(p.shadowStrength, std::clamp(RenderSettings::shadowStrength, 0.0f, 1.0f));
+    glUniform1f(p.shadowStrength, std::clamp(look->shadowStrength, 0.0f, 1.0f));
     glUniform1f(p.shadowTexel, 1.0f / kShadowSize);
     glUniform1i(p.tex, 0);
     glUniform1i(p.shadowMap, 1);
@@ -632,11 +634,11 @@ struct Renderer::Impl {
   void ShadowPass(const RenderScene& scene, StaticCache& cache, const Camera* main) {
     shadowsDrawn = false;
     lightViewProj = Mat4(1.0f);
-    if (!RenderSettings::shadows || !main) return;
-    Vec3 dir = math::Normalized(RenderSettings::sunDirection);
-    if (glm::length(dir) < 0.5f || RenderSettings::shadowDistance <= 0) return;
+    if (!look->shadows || !main) return;
+    Vec3 dir = math::Normalized(look->sunDirection);
+    if (glm::length(dir) < 0.5f || look->shadowDistance <= 0) return;
     const Transform& ct = main->GetTransform();
-    float radius = RenderSettings::shadowDistance * 0.5f;
+    float radius = look->shadowDistance * 0.5f;
     Vec3 centre = ct.Position() + ct.Forward() * radius;
     Vec3 up = std::abs(dir.y) > 0.99f ? math::Forward : math::Up;
     Quat rot = math::LookRotation(dir, up);
@@ -688,12 +690,12 @@ struct Renderer::Impl {
     glUseProgram(skyProgram);
     Mat4 inv = glm::inverse(v.viewProj);
     glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
-    Vec3 top = ToVec3(RenderSettings::skyTopColor), hor = ToVec3(RenderSettings::skyHorizonColor),
-         gr = ToVec3(RenderSettings::groundColor), fogc = ToVec3(RenderSettings::fogColor);
+    Vec3 top = ToVec3(look->skyTopColor), hor = ToVec3(look->skyHorizonColor), gr = ToVec3(look->groundColor),
+         fogc = ToVec3(look->fogColor);
     glUniform3fv(skyTop, 1, &top.x);
     glUniform3fv(skyHorizon, 1, &hor.x);
     glUniform3fv(skyGround, 1, &gr.x);
-    glUniform1i(skyFog, RenderSettings::fog ? 1 : 0);
+    glUniform1i(skyFog, look->fog ? 1 : 0);
     glUniform3fv(skyFogColor, 1, &fogc.x);
     // The screen triangle winds against the meshes' front face; the last frame left culling on.
     glDisable(GL_CULL_FACE);
@@ -836,7 +838,7 @@ struct Renderer::Impl {
       for (const DrawItem& d : opaque) DrawMeshItem(standard, d);
     }
 
-    if (RenderSettings::outline) OutlinePass(v, visibleBatches, opaque);
+    if (look->outline) OutlinePass(v, visibleBatches, opaque);
 
     if (!transparent.empty()) {
       glEnable(GL_BLEND);
@@ -1195,7 +1197,8 @@ struct Renderer::Impl {
     ++frame;
     stats = {};
     now = world.GetClock().time;
-    Camera::SetScreenSize(width, height);
+    look = &RenderSettings::Of(world);
+    Camera::SetScreenSize(world, width, height);
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     RenderScene* scene = world.GetSystem<RenderScene>();

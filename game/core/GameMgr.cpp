@@ -239,7 +239,7 @@ void GameMgr::MainTask() {
 }
 
 void GameMgr::PlayChaimu() {
-  WeatherSystem* w = WeatherSystem::Find();
+  WeatherSystem* w = WeatherSystem::Find(GetObject().GetWorld());
   if (!w) return;
   w->Sync();
   const int now = w->MinuteOfDay();
@@ -263,7 +263,7 @@ void GameMgr::PlayChaimu() {
 }
 
 void GameMgr::ChangeTime() {
-  WeatherSystem* w = WeatherSystem::Find();
+  WeatherSystem* w = WeatherSystem::Find(GetObject().GetWorld());
   if (!w) {
     eng::Log::Warning("GameMgr: no time-of-day system; the period stays " + std::string(StateName(state)));
     return;
