@@ -10,6 +10,8 @@
 #include <map>
 #include <utility>
 
+#include "engine/core/Log.h"
+
 namespace eng {
 namespace synth {
 namespace {
@@ -279,14 +281,18 @@ std::vector<std::string> SoundRecipes::Names() {
 void SoundRecipes::Clear() { TheRegistry() = Registry{}; }
 
 AudioClip Synthesize(const std::string& path) {
-  AudioClip clip;
   if (const SoundRecipe* recipe = SoundRecipes::ForPath(path)) {
-    clip = (*recipe)(path);
-  } else {
-    clip = Blip(path);
+    AudioClip clip = (*recipe)(path);
+    if (clip.channels >= 1 && clip.channels <= 2 && clip.sampleRate > 0 && clip.Frames() > 0 &&
+        clip.samples.size() % static_cast<std::size_t>(clip.channels) == 0) {
+      clip.synthesized = true;
+      return clip;
+    }
+    Log::Error("sound \"" + path + "\": its recipe made no playable samples (" + std::to_string(clip.channels) +
+               " channels at " + std::to_string(clip.sampleRate) + " Hz, " + std::to_string(clip.samples.size()) +
+               " samples); using a blip");
   }
-  clip.synthesized = true;
-  return clip;
+  return Blip(path);
 }
 
 }  // namespace eng

@@ -153,6 +153,33 @@ TEST_F(ClipTest, a_recipe_is_found_by_the_whole_path_then_by_its_last_part_then_
   EXPECT_EQ(eng::SoundRecipes::Find("nothing"), nullptr);
 }
 
+TEST_F(ClipTest, a_recipe_that_makes_nothing_playable_is_reported_and_replaced_by_the_blip) {
+  struct Case {
+    const char* name;
+    int channels, rate;
+    std::size_t samples;
+  };
+  const Case cases[] = {
+      {"empty", 1, 48000, 0}, {"no_rate", 1, 0, 100}, {"no_channels", 0, 48000, 100}, {"half_frame", 2, 48000, 101}};
+  for (const Case& c : cases) {
+    eng::SoundRecipes::Register(c.name, [c](const std::string&) {
+      eng::AudioClip clip;
+      clip.channels = c.channels;
+      clip.sampleRate = c.rate;
+      clip.samples.assign(c.samples, 0.5f);
+      return clip;
+    });
+    eng::Log::Clear();
+    const eng::AudioClip clip = eng::Synthesize(c.name);
+    EXPECT_NEAR(clip.Length(), 0.3f, 1e-3) << c.name << ": the blip";
+    EXPECT_EQ(clip.channels, 1) << c.name;
+    ASSERT_FALSE(eng::Log::Lines().empty()) << c.name;
+    EXPECT_EQ(eng::Log::Lines().back().level, eng::LogLevel::Error) << c.name;
+    EXPECT_NE(eng::Log::Lines().back().text.find(std::string("sound \"") + c.name + "\""), std::string::npos)
+        << eng::Log::Lines().back().text;
+  }
+}
+
 TEST_F(ClipTest, a_name_without_a_recipe_is_an_audible_blip_of_its_own) {
   const eng::AudioClip a = eng::Synthesize("zq_unknown_17");
   EXPECT_EQ(a.samples, eng::Synthesize("zq_unknown_17").samples) << "the same every time";
