@@ -128,3 +128,41 @@ TEST_F(SolidPropsTest, a_player_walking_into_furniture_stops_at_its_face) {
     EXPECT_NEAR(p.y, c.start.y, 0.05f) << "climbed onto it";
   }
 }
+
+TEST_F(SolidPropsTest, a_solid_seat_or_bed_holds_the_player_at_its_placement_and_lets_it_walk_off) {
+  // Interact beside the prop: the player sits or lies at the prop's placement (a seat's on the
+  // floor, a bed's on the mattress), stays there for seconds inside the prop's collider, and the
+  // stick held back walks it off again, onto the floor.
+  const struct {
+    const char* what;
+    const char* prop;
+    eng::Vec3 start;
+  } cases[] = {
+      {"the barber chair", "Props/Spots/Barber chair", {-3, 0, 70.3f}},
+      {"the staff room's first bed", "Props/Beds/Bed 0", {-101, 4, 26.3f}},
+  };
+  eng::SceneObject* player = world.Find("Player");
+  ASSERT_NE(player, nullptr);
+  TPSPlayer* tps = player->GetComponent<TPSPlayer>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const eng::SceneObject* prop = world.Find(c.prop);
+    ASSERT_NE(prop, nullptr);
+    player->GetTransform().SetPosition(c.start);
+    player->GetTransform().SetEulerAngles({0, 0, 0});
+    for (int i = 0; i < 30; ++i) world.Step(1.0 / 60);
+    tps->OnAisatsu_Y();
+    for (int i = 0; i < 180; ++i) world.Step(1.0 / 60);
+    const eng::Vec3 placed = prop->GetTransform().Position();
+    EXPECT_LT(glm::distance(player->GetTransform().Position(), placed), 0.02f) << "pushed off or lifted";
+    for (int i = 0; i < 90; ++i) {
+      Pad::m_InputY = -1;
+      world.Step(1.0 / 60);
+    }
+    Pad::Clear();
+    for (int i = 0; i < 10; ++i) world.Step(1.0 / 60);
+    const eng::Vec3 p = player->GetTransform().Position();
+    EXPECT_LT(p.z, placed.z - 1.0f) << "did not walk off";
+    EXPECT_NEAR(p.y, c.start.y, 0.05f) << "not back on the floor";
+  }
+}
