@@ -260,12 +260,29 @@ struct DrawItem {
   float distance;
 };
 
+/// Where a camera stood when it asked whether something showed. An answer only speaks for the
+/// moment it was asked: a picture drawn frames later (a screenshot of a headless run) or from a
+/// camera that jumped or swung meanwhile must not leave out what that answer called hidden.
+struct OcclusionView {
+  long worldFrame = -1;  ///< the world's frame count when asked; -1 never
+  Vec3 camPos{0, 0, 0};
+  Vec3 camForward{0, 0, 1};
+};
+
 struct Occlusion {
   GLuint query = 0;
   bool occluded = false;
   bool pending = false;  ///< a query is in flight
   long lastUsed = 0;
+  OcclusionView asked;     ///< of the query in flight
+  OcclusionView answered;  ///< of the query `occluded` came from
 };
+
+// How far an answer may lag behind the picture being drawn: one world frame, a camera step of a
+// fast walk and a turn of a quick swing of the stick.
+constexpr long kOcclusionMaxFrames = 1;
+constexpr float kOcclusionMaxMove = 0.5f;     // metres
+constexpr float kOcclusionMinFacing = 0.99f;  // cosine of about 8 degrees
 
 struct DynDraw {
   std::shared_ptr<const Image> image;  ///< null: the particle dot, the atlas or plain colour
@@ -298,6 +315,7 @@ struct Renderer::Impl {
   std::unordered_map<const Image*, GpuTexture> textures;
   std::unordered_map<const RenderScene*, StaticCache> statics;
   std::map<std::pair<std::uint64_t, std::uint64_t>, Occlusion> occlusion;  ///< by camera and renderer
+  long worldFrame = 0;                                                     ///< the frame count of the world being drawn
   RenderStats stats;
   long frame = 0;
 
@@ -807,7 +825,8 @@ struct Renderer::Impl {
     const SeeThroughEffect* fx = cam.GetObject().GetComponent<SeeThroughEffect>();
     if (fx && !(fx->IsActiveAndEnabled() && fx->Strength() > 0)) fx = nullptr;
     if (cam.useOcclusionCulling) {
-      // Hidden in the last frame: skipped now, and only its box is tested for the next one.
+      // Hidden in the last frame, seen from about here: skipped now, and only its box is tested
+      // for the next one.
       std::vector<DrawItem> drawn, probes;
       for (DrawItem& d : opaque) {
         bool exempt =
@@ -817,7 +836,7 @@ struct Renderer::Impl {
         Vec3 margin{cam.nearClip * 2 + 0.01f};
         bool inside = glm::all(glm::greaterThanEqual(v.camPos, b.min - margin)) &&
                       glm::all(glm::lessThanEqual(v.camPos, b.max + margin));
-        if (exempt || inside) oc.occluded = false;
+        if (exempt || inside || !StillSpeaksFor(oc.answered, v)) oc.occluded = false;
         if (oc.occluded) {
           ++stats.meshesOccluded;
           probes.push_back(std::move(d));
@@ -829,6 +848,7 @@ struct Renderer::Impl {
         if (ask) {
           glEndQuery(GL_ANY_SAMPLES_PASSED);
           oc.pending = true;
+          oc.asked = ViewOf(v);
         }
         drawn.push_back(std::move(d));
       }
@@ -854,6 +874,16 @@ struct Renderer::Impl {
     glDisable(GL_SCISSOR_TEST);
   }
 
+  OcclusionView ViewOf(const View& v) const { return {worldFrame, v.camPos, v.camForward}; }
+
+  /// Whether an answer asked from `then` may still leave something out of the picture of `v`.
+  bool StillSpeaksFor(const OcclusionView& then, const View& v) const {
+    const long age = worldFrame - then.worldFrame;
+    return then.worldFrame >= 0 && age >= 0 && age <= kOcclusionMaxFrames &&
+           glm::distance(then.camPos, v.camPos) <= kOcclusionMaxMove &&
+           glm::dot(then.camForward, v.camForward) >= kOcclusionMinFacing;
+  }
+
   /// The occlusion state of one renderer as one camera saw it, its last query read if ready.
   Occlusion& OcclusionOf(const Camera& cam, const MeshRenderer& r) {
     auto key = std::make_pair(IdKey(cam.Id()), IdKey(r.Id()));
@@ -868,6 +898,7 @@ struct Renderer::Impl {
         glGetQueryObjectuiv(oc.query, GL_QUERY_RESULT, &any);
         oc.occluded = any == 0;
         oc.pending = false;
+        oc.answered = oc.asked;
       }
     }
     return oc;
@@ -895,6 +926,7 @@ struct Renderer::Impl {
       Draw(g->gpu.vao, g->gpu.count);
       glEndQuery(GL_ANY_SAMPLES_PASSED);
       oc.pending = true;
+      oc.asked = ViewOf(v);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -1198,6 +1230,7 @@ struct Renderer::Impl {
     stats = {};
     now = world.GetClock().time;
     look = &RenderSettings::Of(world);
+    worldFrame = world.GetClock().frameCount;
     Camera::SetScreenSize(world, width, height);
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);

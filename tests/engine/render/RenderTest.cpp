@@ -377,6 +377,43 @@ TEST_F(RenderTest, occlusion_culling_skips_what_was_hidden_last_frame_and_brings
   EXPECT_EQ(s_renderer->Stats().meshesDrawn, 2);
 }
 
+TEST_F(RenderTest, an_answer_of_occlusion_hides_nothing_once_the_world_or_the_camera_has_moved_on) {
+  // A sphere hidden behind a wall, then the wall taken away: the picture drawn next shows the
+  // sphere at once unless it follows the last one within a frame and from about the same view.
+  eng::Camera& cam = AddCamera();
+  eng::MeshRenderer& wall = AddMesh("box", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, {6, 6, 0.2f});
+  AddMesh("sphere", {0, 0, 4}, {1, 0, 0});
+  const struct {
+    const char* what;
+    int framesBetween;  ///< world frames run between the hidden picture and the next
+    Vec3 camPos, camEuler;
+  } cases[] = {
+      {"a picture taken seconds later (a headless screenshot)", 120, {0, 0, -10}, {0, 0, 0}},
+      {"the camera jumped to the other side", 1, {0, 0, 14}, {0, 180, 0}},
+      {"the camera swung aside", 1, {0, 0, -10}, {0, 20, 0}},
+      {"the camera stepped back", 1, {0, 0, -12}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cam.GetTransform().SetPosition({0, 0, -10});
+    cam.GetTransform().SetEulerAngles({0, 0, 0});
+    wall.GetTransform().SetPosition({0, 0, 0});
+    Shot();
+    world.Step(1.0 / 60);
+    Shot();
+    world.Step(1.0 / 60);
+    Shot();
+    ASSERT_EQ(s_renderer->Stats().meshesOccluded, 1);
+    wall.GetTransform().SetPosition({20, 0, 0});
+    cam.GetTransform().SetPosition(c.camPos);
+    cam.GetTransform().SetEulerAngles(c.camEuler);
+    for (int i = 0; i < c.framesBetween; ++i) world.Step(1.0 / 60);
+    Image img = Shot();
+    EXPECT_EQ(s_renderer->Stats().meshesOccluded, 0);
+    EXPECT_GT(Where(img, cam, {0, 0, 4}).r, 240);
+  }
+}
+
 TEST_F(RenderTest, cameras_draw_in_depth_order_into_their_viewport_rects) {
   eng::Camera& left = AddCamera();
   left.rect = {0, 0, 0.5f, 1};
