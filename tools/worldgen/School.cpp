@@ -308,6 +308,13 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   AddComponent(posmgr, pm);
   objects.push_back(posmgr);
 
+  // The settings owner: its first run loads the preference store (a first launch initialises it)
+  // and sweeps the data folder of what interrupted writes left. Every scene the game starts in
+  // carries one.
+  Json settings = Object("SaveData");
+  AddComponent(settings, {{"type", "SaveData"}});
+  objects.push_back(settings);
+
   // The time of day, the schedule and the registry with the managers it looks up by name.
   Json weather = Object("WeatherSystem");
   AddComponent(weather, {{"type", "WeatherSystem"}, {"TimeOfDay", 8.0 / 24.0}, {"ForecastCode", 8}});
