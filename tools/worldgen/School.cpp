@@ -12,6 +12,7 @@
 
 #include "tools/worldgen/Player.h"
 #include "tools/worldgen/Props.h"
+#include "tools/worldgen/Screen.h"
 
 #include <algorithm>
 #include <functional>
@@ -328,7 +329,8 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
                       {"ClubLeaderList", "ClubLeaderList"},
                       {"ZombieList", "ZombieList"}});
   objects.push_back(game);
-  for (const char* holder : {"GameOverCanvas", "NPCList", "ClubLeaderList", "ZombieList"}) {
+  objects.push_back(MakeGameOverCanvas());
+  for (const char* holder : {"NPCList", "ClubLeaderList", "ZombieList"}) {
     Json h = Object(holder);
     h["active"] = false;
     objects.push_back(h);
@@ -337,14 +339,15 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   const struct {
     const char* object;
     const char* component;
-  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},       {"ObjectMgr", "ObjectMgr"},
-                  {"EffectMgr", "EffectMgr"},     {"SoundMgr", "SoundMgr"},       {"PoliceMgr", "PoliceMgr"},
-                  {"Canvas_UI", "NoticeUI"},      {"CanvasScript", "EditCanvas"}, {"StudentMgr", "StudentMgr"}};
+  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},    {"ObjectMgr", "ObjectMgr"},
+                  {"EffectMgr", "EffectMgr"},     {"SoundMgr", "SoundMgr"},    {"PoliceMgr", "PoliceMgr"},
+                  {"CanvasScript", "EditCanvas"}, {"StudentMgr", "StudentMgr"}};
   for (const auto& m : managers) {
     Json o = Object(m.object);
     AddComponent(o, {{"type", m.component}});
     objects.push_back(o);
   }
+  objects.push_back(MakePlayScreen());
 
   // The player stands inside the gate, its camera behind it; the props it can use lie about.
   objects.push_back(MakePlayer());
