@@ -125,6 +125,9 @@ class World {
   /// cannot be read, in which case the old scene stays.
   bool LoadScene(const std::string& name, std::string* error = nullptr);
   bool LoadScene(int buildIndex, std::string* error = nullptr);
+  /// Whether the scene `name` would load now: the source's check of the file, which touches
+  /// nothing. False, with `error`, when it would fail (no such scene, a broken file, no source).
+  bool CanLoadScene(const std::string& name, std::string* error = nullptr) const;
   /// Loads at the end of the current frame.
   void RequestScene(const std::string& name);
   void RequestScene(int buildIndex);

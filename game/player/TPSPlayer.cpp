@@ -781,6 +781,14 @@ void TPSPlayer::GetOffCar() {
   if (WeponNo == kItemGun) SetCameraFollow(true);
 }
 
+void TPSPlayer::StandUp() {
+  eng::Animator* a = anim.Get();
+  if (!a || (!a->GetBool("bSit") && !a->GetBool("bBed"))) return;
+  a->SetBool("bSit", false);
+  a->SetBool("bBed", false);
+  StateWalk = 0;
+}
+
 void TPSPlayer::Warp(int no) {
   if (PickPoint* p = pickpont.Get(); p && p->IsPush()) OnRelease();
   PositionMgr* pm = VariableMgr::posmgr.Get();
@@ -795,6 +803,9 @@ void TPSPlayer::Warp(int no) {
     eng::Transform& vehicle = *GetTransform().Parent();
     vehicle.SetPositionAndRotation(t.Position() + GetTransform().Up() * 2.0f, t.Rotation());
   } else {
+    // A seat left sitting would be taken again at the next return to idle (after a swing, say),
+    // which moves the player back to it.
+    StandUp();
     GetTransform().SetPositionAndRotation(t.Position(), t.Rotation());
   }
 }
@@ -803,11 +814,15 @@ void TPSPlayer::SetPosition(const Vec3& pos) {
   if (IsCar()) {
     GetTransform().Parent()->SetPosition(pos);
   } else {
+    StandUp();
     GetTransform().SetPosition(pos);
   }
 }
 
-void TPSPlayer::SetPosition(const Vec3& pos, const eng::Quat& rot) { GetTransform().SetPositionAndRotation(pos, rot); }
+void TPSPlayer::SetPosition(const Vec3& pos, const eng::Quat& rot) {
+  StandUp();
+  GetTransform().SetPositionAndRotation(pos, rot);
+}
 
 void TPSPlayer::RestBody(bool resting) {
   if (resting == m_bodyResting) return;

@@ -176,11 +176,14 @@ class TPSPlayer : public eng::Component {
   /// Boards the vehicle `obj` (which carries a PoliceCar); called by the vehicle as it is made.
   void SetCar(eng::SceneObject* obj);
   void GetOffCar();
-  /// To warp point `no` of the waypoint registry; riding, the vehicle goes there.
+  /// To warp point `no` of the waypoint registry; riding, the vehicle goes there. A seated or
+  /// lying player stands up first.
   void Warp(int no);
-  /// Moves the vehicle being ridden, otherwise the player.
+  /// Moves the vehicle being ridden, otherwise the player (standing up first, as Warp does).
   void SetPosition(const eng::Vec3& pos);
   void SetPosition(const eng::Vec3& pos, const eng::Quat& rot);
+  /// Leaves a seat or a bed at once; nothing when the player is on neither.
+  void StandUp();
   /// Kills the player; false when refused (already dead, invulnerable, or a held item took the hit).
   bool OnDead();
   /// Revives a dead player with 16 s of invulnerability; false when not dead.

@@ -12,6 +12,7 @@
 
 #include "tools/worldgen/Player.h"
 #include "tools/worldgen/Props.h"
+#include "tools/worldgen/Screen.h"
 
 #include <algorithm>
 #include <functional>
@@ -320,6 +321,13 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   AddComponent(posmgr, pm);
   objects.push_back(posmgr);
 
+  // The settings owner: its first run loads the preference store (a first launch initialises it)
+  // and sweeps the data folder of what interrupted writes left. Every scene the game starts in
+  // carries one.
+  Json settings = Object("SaveData");
+  AddComponent(settings, {{"type", "SaveData"}});
+  objects.push_back(settings);
+
   // The time of day, the schedule and the registry with the managers it looks up by name.
   Json weather = Object("WeatherSystem");
   AddComponent(weather, {{"type", "WeatherSystem"}, {"TimeOfDay", 8.0 / 24.0}, {"ForecastCode", 8}});
@@ -333,7 +341,8 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
                       {"ClubLeaderList", "ClubLeaderList"},
                       {"ZombieList", "ZombieList"}});
   objects.push_back(game);
-  for (const char* holder : {"GameOverCanvas", "NPCList", "ClubLeaderList", "ZombieList"}) {
+  objects.push_back(MakeGameOverCanvas());
+  for (const char* holder : {"NPCList", "ClubLeaderList", "ZombieList"}) {
     Json h = Object(holder);
     h["active"] = false;
     objects.push_back(h);
@@ -342,14 +351,15 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   const struct {
     const char* object;
     const char* component;
-  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},       {"ObjectMgr", "ObjectMgr"},
-                  {"EffectMgr", "EffectMgr"},     {"SoundMgr", "SoundMgr"},       {"PoliceMgr", "PoliceMgr"},
-                  {"Canvas_UI", "NoticeUI"},      {"CanvasScript", "EditCanvas"}, {"StudentMgr", "StudentMgr"}};
+  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},    {"ObjectMgr", "ObjectMgr"},
+                  {"EffectMgr", "EffectMgr"},     {"SoundMgr", "SoundMgr"},    {"PoliceMgr", "PoliceMgr"},
+                  {"CanvasScript", "EditCanvas"}, {"StudentMgr", "StudentMgr"}};
   for (const auto& m : managers) {
     Json o = Object(m.object);
     AddComponent(o, {{"type", m.component}});
     objects.push_back(o);
   }
+  objects.push_back(MakePlayScreen());
 
   // The player stands inside the gate, its camera behind it; the props it can use lie about.
   objects.push_back(MakePlayer());
