@@ -192,10 +192,6 @@ std::string RecordFromJson(const TypeInfo& type, void* record, const Json& j, co
   return {};
 }
 
-void ReportBadOperationArgument(const std::string& op, const Json& j) {
-  Log::Error("operation " + op + ": argument " + j.dump() + " does not fit; default used");
-}
-
 // ---- Statics ------------------------------------------------------------------------------
 
 namespace {

@@ -360,22 +360,59 @@ class TypeBuilder {
     return *this;
   }
 
-  /// An operation callable by name (delayed calls, messages, animation events, `call`).
+  /// An operation callable by name (delayed calls, messages, animation events, `call`). Every
+  /// form checks its argument the same way: null (no argument) gives the parameter its default;
+  /// a value that does not fit the parameter's type is refused and the operation does not run.
   template <class R, class C>
   TypeBuilder& Operation(const std::string& name, R (C::*fn)()) {
-    return AddOp(name, 0, [fn](void* self, const Json&) { (detail::FromSelf<T>(self)->*fn)(); });
+    return AddOp(name, 0, [fn](void* self, const Json&) {
+      (detail::FromSelf<T>(self)->*fn)();
+      return std::string();
+    });
+  }
+  template <class R, class C>
+  TypeBuilder& Operation(const std::string& name, R (C::*fn)() const) {
+    return AddOp(name, 0, [fn](void* self, const Json&) {
+      (detail::FromSelf<T>(self)->*fn)();
+      return std::string();
+    });
   }
   template <class R, class C, class A>
   TypeBuilder& Operation(const std::string& name, R (C::*fn)(A)) {
-    return AddOp(name, 1, [fn, name](void* self, const Json& j) {
+    return AddOp(name, 1, [fn](void* self, const Json& j) {
       std::decay_t<A> arg{};
-      if (!j.is_null() && !ArgFromJson(j, arg)) ReportBadArgument(name, j);
-      (detail::FromSelf<T>(self)->*fn)(arg);
+      std::string err = ArgumentFromJson(j, arg);
+      if (err.empty()) (detail::FromSelf<T>(self)->*fn)(arg);
+      return err;
     });
   }
-  /// An operation written as a lambda taking the object and the JSON argument.
-  TypeBuilder& Operation(const std::string& name, std::function<void(T&, const Json&)> fn) {
-    return AddOp(name, 1, [fn](void* self, const Json& j) { fn(*detail::FromSelf<T>(self), j); });
+  template <class R, class C, class A>
+  TypeBuilder& Operation(const std::string& name, R (C::*fn)(A) const) {
+    return AddOp(name, 1, [fn](void* self, const Json& j) {
+      std::decay_t<A> arg{};
+      std::string err = ArgumentFromJson(j, arg);
+      if (err.empty()) (detail::FromSelf<T>(self)->*fn)(arg);
+      return err;
+    });
+  }
+  /// An operation written as a function of the object and the JSON argument. It may return the
+  /// reason it refuses the argument (a `std::string`, empty when it ran) or nothing. A JSON type
+  /// error escaping it is taken as a refused argument rather than left to end the game.
+  template <class F,
+            class = std::enable_if_t<!std::is_member_function_pointer_v<F> && std::is_invocable_v<F&, T&, const Json&>>>
+  TypeBuilder& Operation(const std::string& name, F fn) {
+    return AddOp(name, 1, [fn](void* self, const Json& j) mutable -> std::string {
+      try {
+        if constexpr (std::is_convertible_v<std::invoke_result_t<F&, T&, const Json&>, std::string>) {
+          return fn(*detail::FromSelf<T>(self), j);
+        } else {
+          fn(*detail::FromSelf<T>(self), j);
+          return {};
+        }
+      } catch (const Json::exception& e) {
+        return e.what();
+      }
+    });
   }
 
   /// Lower runs earlier; a negative value puts creation before the rest of the scene.
@@ -385,19 +422,25 @@ class TypeBuilder {
   }
 
  private:
-  TypeBuilder& AddOp(const std::string& name, int arity, std::function<void(void*, const Json&)> call) {
+  TypeBuilder& AddOp(const std::string& name, int arity, std::function<std::string(void*, const Json&)> call) {
     m_info.operations.push_back({name, arity, std::move(call)});
     return *this;
   }
-  static void ReportBadArgument(const std::string& op, const Json& j);
+  /// The parameter read from an operation's argument: null keeps the default (delayed calls and
+  /// animation events pass none); the reason when the value does not fit.
+  template <class A>
+  static std::string ArgumentFromJson(const Json& j, A& out) {
+    if constexpr (std::is_same_v<A, Json>) {
+      out = j;
+      return {};
+    } else {
+      if (j.is_null()) return {};
+      std::string err = FieldTraits<A>::Set(out, j, nullptr);
+      return err.empty() ? err : "expected " + std::string(FieldTraits<A>::Name()) + " (" + err + ")";
+    }
+  }
   TypeInfo& m_info;
 };
-
-void ReportBadOperationArgument(const std::string& op, const Json& j);
-template <class T>
-void TypeBuilder<T>::ReportBadArgument(const std::string& op, const Json& j) {
-  ReportBadOperationArgument(op, j);
-}
 
 template <class T>
 const TypeInfo& RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)) {
