@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -74,13 +75,29 @@ struct FieldTraits;
 Json IntegerToJson(long long v);
 Json UnsignedToJson(unsigned long long v);
 Json FloatToJson(double v);
-/// Reads an integer (also a whole float, or a bool as 0 / 1) into `out`; the reason on failure.
+/// Reads an integer (also a whole float, or a bool as 0 / 1) into `out`; the reason on failure,
+/// also for a number beyond the range of long long.
 std::string IntegerFromJson(const Json& j, long long& out);
+/// The reason an integer read from a file does not fit its field's type.
+std::string IntegerOutOfRange(long long v, long long lo, unsigned long long hi);
+/// Reads a number; one that does not fit the type (1e308 into a float) is refused, not rounded
+/// to infinity.
 std::string FloatFromJson(const Json& j, float& out);
 std::string FloatFromJson(const Json& j, double& out);
 /// An enumeration's value in a file: its name (`isName`) or its number; the reason on failure.
 std::string EnumFromJson(const Json& j, bool& isName, std::string& name, long long& number);
 Json EnumToJson(const std::string* name, long long number);
+
+/// Whether `v` is a value of the integer type T.
+template <class T>
+constexpr bool FitsIn(long long v) {
+  if constexpr (std::is_signed_v<T>) {
+    return v >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+           v <= static_cast<long long>(std::numeric_limits<T>::max());
+  } else {
+    return v >= 0 && static_cast<unsigned long long>(v) <= std::numeric_limits<T>::max();
+  }
+}
 
 template <>
 struct FieldTraits<bool> {
@@ -102,8 +119,13 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static std::string Set(T& v, const Json& j, const RefResolver*) {
     long long read = 0;
     std::string err = IntegerFromJson(j, read);
-    if (err.empty()) v = static_cast<T>(read);
-    return err;
+    if (!err.empty()) return err;
+    if (!FitsIn<T>(read)) {
+      return IntegerOutOfRange(read, static_cast<long long>(std::numeric_limits<T>::min()),
+                               static_cast<unsigned long long>(std::numeric_limits<T>::max()));
+    }
+    v = static_cast<T>(read);
+    return {};
   }
 };
 
@@ -176,6 +198,11 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     std::string err = EnumFromJson(j, isName, name, number);
     if (!err.empty()) return err;
     if (!isName) {
+      using U = std::underlying_type_t<E>;
+      if (!FitsIn<U>(number)) {
+        return IntegerOutOfRange(number, static_cast<long long>(std::numeric_limits<U>::min()),
+                                 static_cast<unsigned long long>(std::numeric_limits<U>::max()));
+      }
       v = static_cast<E>(number);
       return {};
     }
