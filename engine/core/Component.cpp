@@ -61,7 +61,7 @@ bool Component::CallOperation(const std::string& operation, const Json& arg, std
   if (!op) return false;
   std::string err = op->call(static_cast<Component*>(this), arg);
   if (!err.empty()) {
-    Log::Error("operation " + GetType().name + "." + operation + ": argument " +
+    Log::Error("operation " + GetType().name + "." + operation + " on " + m_owner->Path() + ": argument " +
                arg.dump(-1, ' ', false, Json::error_handler_t::replace) + " does not fit: " + err);
     if (refused && refused->empty()) *refused = err;
   }

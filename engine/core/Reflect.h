@@ -318,17 +318,6 @@ struct FieldTraits<T, std::enable_if_t<HasStaticType<T>::value && !std::is_base_
   }
 };
 
-/// Turns a JSON argument into an operation parameter.
-template <class A>
-bool ArgFromJson(const Json& j, A& out) {
-  if constexpr (std::is_same_v<std::decay_t<A>, Json>) {
-    out = j;
-    return true;
-  } else {
-    return FieldTraits<std::decay_t<A>>::Set(out, j, nullptr).empty();
-  }
-}
-
 namespace detail {
 template <class T>
 void* SelfPtr(T* p) {
@@ -462,8 +451,7 @@ class TypeBuilder {
       return {};
     } else {
       if (j.is_null()) return {};
-      std::string err = FieldTraits<A>::Set(out, j, nullptr);
-      return err.empty() ? err : "expected " + std::string(FieldTraits<A>::Name()) + " (" + err + ")";
+      return FieldTraits<A>::Set(out, j, nullptr);
     }
   }
   TypeInfo& m_info;

@@ -94,12 +94,11 @@ TEST_F(ScriptRunnerTest, a_call_whose_argument_does_not_fit_is_an_error_naming_t
   };
   const Case cases[] = {
       {"call PositionMgr GetSeatObj abc",
-       "line 2: call PositionMgr GetSeatObj: the argument abc does not fit: expected int (expected an integer)"},
+       "line 2: call PositionMgr GetSeatObj: the argument abc does not fit: expected an integer"},
       {"call PositionMgr GetSeatObj [1, 2]",
-       "line 2: call PositionMgr GetSeatObj: the argument [1, 2] does not fit: expected int (expected an integer)"},
+       "line 2: call PositionMgr GetSeatObj: the argument [1, 2] does not fit: expected an integer"},
       {"call PositionMgr GetSeatObj {\"a\": 1}",
-       "line 2: call PositionMgr GetSeatObj: the argument {\"a\": 1} does not fit: expected int (expected an "
-       "integer)"},
+       "line 2: call PositionMgr GetSeatObj: the argument {\"a\": 1} does not fit: expected an integer"},
       {"call Cube Reverse 3", "line 2: Spinner.Reverse takes no argument, not 3"},
   };
   for (const Case& c : cases) {

@@ -60,7 +60,7 @@ TEST_F(OperationTest, const_and_plain_operations_refuse_an_argument_that_does_no
   EXPECT_TRUE(w->asked.empty());
   EXPECT_TRUE(w->moved.empty());
   EXPECT_TRUE(eng::Log::Contains(
-      "operation TestWaypoints.Seat: argument \"abc\" does not fit: expected int (expected an integer)"));
+      "operation TestWaypoints.Seat on Markers: argument \"abc\" does not fit: expected an integer"));
 }
 
 TEST_F(OperationTest, an_argument_that_fits_runs_the_operation_and_none_gives_the_default) {
