@@ -16,6 +16,8 @@ namespace eng {
 namespace {
 const std::set<std::string> kVirtualButtons = {"A", "B", "X", "Y", "R", "L"};
 const std::set<std::string> kAxes = {"LeftX", "LeftY", "RightX", "RightY", "Horizontal", "Vertical"};
+// The messages and the help name these limits in figures.
+static_assert(ScriptRunner::kMaxSeconds == 864000.0 && ScriptRunner::kMaxFrames == 51840000);
 /// Deeper values are refused before anything reads them.
 constexpr int kMaxValueNesting = 64;
 /// Longer numbers are no plain number of this interface.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -124,6 +125,23 @@ TEST(ScriptRead, a_whole_script_is_checked_before_anything_runs) {
   EXPECT_FALSE(r.Run({"wait 1", "wait 1e18"}));
   EXPECT_EQ(r.Error(), "line 2: not a number of seconds: 1e18");
   EXPECT_EQ(world.GetClock().frameCount, 0) << "the first line did not run";
+}
+
+TEST(ScriptRead, every_script_the_game_ships_reads) {
+  const char* content = std::getenv("KW_CONTENT_DIR");
+  ASSERT_NE(content, nullptr);
+  int scripts = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(content) / "scripts")) {
+    if (e.path().extension() != ".txt") continue;
+    ++scripts;
+    std::ifstream in(e.path());
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    EXPECT_TRUE(ScriptRunner::Read(lines, commands, error)) << e.path().filename() << ": " << error;
+  }
+  EXPECT_GT(scripts, 5);
 }
 
 TEST(ScriptRead, help_and_the_readme_list_exactly_the_commands_of_the_table) {
