@@ -18,6 +18,7 @@ RoutineState::~RoutineState() {
 World::World() : m_random(1) {
   m_previousCurrent = g_current;
   g_current = this;
+  AutomationHooks::InstallAll(*this, m_automation);
 }
 
 World::~World() {

@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Automation.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
@@ -150,6 +151,8 @@ class World {
   Random& Rng() { return m_random; }
   void RequestQuit() { m_quitRequested = true; }
   bool QuitRequested() const { return m_quitRequested; }
+  /// This world's hooks for the automation script (see Automation.h).
+  AutomationHooks& Automation() { return m_automation; }
 
   // Delayed calls and routines (reached through Component) -----------------------------------
   void ScheduleInvoke(Component& c, const std::string& operation, float seconds, float interval);
@@ -245,6 +248,7 @@ class World {
   std::map<int, std::function<void(const std::string&)>> m_sceneLoadedListeners;
   int m_nextListenerId = 1;
   bool m_quitRequested = false;
+  AutomationHooks m_automation;
   World* m_previousCurrent = nullptr;
 };
 

@@ -50,19 +50,22 @@ float Smooth(float edge0, float edge1, float x) {
 eng::Color Mix(const eng::Color& a, const eng::Color& b, float t) { return eng::Color::Lerp(a, b, t); }
 eng::Color Scale(const eng::Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-[[maybe_unused]] const bool kClockHookInstalled = [] {
-  eng::AutomationHooks::Global().clock = [](int hour, int minute) -> std::string {
-    WeatherSystem* w = WeatherSystem::Find();
-    if (!w) return "no time-of-day system in this scene";
-    if (!w->SetClock(hour, minute)) return "not a time of day: " + std::to_string(hour) + ":" + std::to_string(minute);
-    return {};
-  };
-  eng::AutomationHooks::Global().clockNow = []() -> int {
-    WeatherSystem* w = WeatherSystem::Find();
-    return w ? w->CurrentHour * 60 + w->CurrentMinute : -1;
-  };
-  return true;
-}();
+// The hooks reach this world's time system, whichever world is current.
+[[maybe_unused]] const bool kClockHookInstalled =
+    eng::AutomationHooks::AddInstaller([](eng::World& world, eng::AutomationHooks& hooks) {
+      hooks.clock = [&world](int hour, int minute) -> std::string {
+        WeatherSystem* w = world.FindComponent<WeatherSystem>();
+        if (!w) return "no time-of-day system in this scene";
+        if (!w->SetClock(hour, minute)) {
+          return "not a time of day: " + std::to_string(hour) + ":" + std::to_string(minute);
+        }
+        return {};
+      };
+      hooks.clockNow = [&world]() -> int {
+        WeatherSystem* w = world.FindComponent<WeatherSystem>();
+        return w ? w->CurrentHour * 60 + w->CurrentMinute : -1;
+      };
+    });
 }  // namespace
 
 const std::vector<std::string>& WeatherSystem::WeatherNames() {

@@ -598,7 +598,13 @@ bool SaveReader::Open(std::string* error) {
   std::string why;
   std::optional<std::string> bytes = eng::ReadFile(SaveFiles::PathOf(m_identifier), &why);
   if (!bytes) return Report(error, why);
-  if (!Decode(*bytes, m_tags, why)) return Report(error, why);
+  return OpenBytes(*bytes, error);
+}
+
+bool SaveReader::OpenBytes(const std::string& bytes, std::string* error) {
+  m_open = false;
+  std::string why;
+  if (!Decode(bytes, m_tags, why)) return Report(error, why);
   m_open = true;
   return true;
 }

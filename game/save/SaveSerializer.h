@@ -203,6 +203,8 @@ class SaveReader {
   /// Reads and checks the whole file. False, with `error`, for a missing file, a wrong magic, a
   /// newer format version, a bad length or checksum, or a damaged tag table.
   bool Open(std::string* error = nullptr);
+  /// As Open, over the bytes of a file already read (tools, tests and the fuzz target).
+  bool OpenBytes(const std::string& bytes, std::string* error = nullptr);
   bool HasTag(const std::string& tag) const { return m_tags.count(tag) > 0; }
 
   bool ReadBool(const std::string& tag, bool& v, std::string* error = nullptr);

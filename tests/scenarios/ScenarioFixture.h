@@ -93,7 +93,7 @@ class ScenarioFixture : public ::testing::Test {
     for (std::string line; std::getline(in, line);) {
       lines.push_back(line.rfind("dump ", 0) == 0 ? "dump " + (dir / line.substr(5)).string() : line);
     }
-    eng::ScriptRunner runner(world, {}, out);
+    eng::ScriptRunner runner(world, out);
     if (runner.Run(lines)) return true;
     ADD_FAILURE() << runner.Error();
     return false;

@@ -178,7 +178,7 @@ TEST_F(Clock, bad_scene_values_are_named_and_replaced) {
 }
 
 TEST_F(Clock, the_automation_clock_command_sets_the_time_of_the_current_world) {
-  auto& hook = eng::AutomationHooks::Global().clock;
+  auto& hook = world.Automation().clock;
   ASSERT_TRUE(hook);
   EXPECT_EQ(hook(7, 55), "");
   EXPECT_EQ(w->MinuteOfDay(), 7 * 60 + 55);

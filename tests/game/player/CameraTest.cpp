@@ -346,12 +346,12 @@ struct PhotoTest : CameraTest {
     player->ShareButton = share;
   }
   void TearDown() override {
-    eng::AutomationHooks::Global().screenshot = nullptr;
+    world.Automation().screenshot = nullptr;
     std::filesystem::remove_all(dir);
     CameraTest::TearDown();
   }
   void InstallCapture() {
-    eng::AutomationHooks::Global().screenshot = [this](const std::string& file) {
+    world.Automation().screenshot = [this](const std::string& file) {
       s_window->MakeCurrent();
       return eng::WritePng(s_renderer->Capture(world, 160, 120), file);
     };
@@ -401,7 +401,7 @@ TEST_F(PhotoTest, the_photo_is_written_as_image_png_in_the_screenshot_folder_the
 }
 
 TEST_F(PhotoTest, a_photo_that_cannot_be_taken_is_reported_and_offers_no_share) {
-  eng::AutomationHooks::Global().screenshot = [](const std::string&) { return std::string("disk full"); };
+  world.Automation().screenshot = [](const std::string&) { return std::string("disk full"); };
   player->OnScreenShot();
   bool reported = false;
   for (const auto& l : eng::Log::Lines()) reported |= l.text.find("disk full") != std::string::npos;
