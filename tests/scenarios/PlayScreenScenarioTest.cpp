@@ -15,8 +15,8 @@ struct PlayScreenScenarioTest : kwtest::ScenarioFixture {
     for (std::string& line : lines) {
       if (line.rfind("dump ", 0) == 0) line = "dump " + (dir / line.substr(5)).string();
     }
-    // The clock and click hooks the time system and the interface install.
-    eng::ScriptRunner runner(world, eng::AutomationHooks::Global(), out);
+    // The world's own clock and click hooks, installed by the time system and the interface.
+    eng::ScriptRunner runner(world, out);
     if (runner.Run(lines)) return true;
     ADD_FAILURE() << runner.Error();
     return false;
