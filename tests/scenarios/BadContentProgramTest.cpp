@@ -57,7 +57,8 @@ TEST_F(BadContentProgram, content_that_does_not_fit_ends_the_run_with_status_2_a
     const char* message;
   } cases[] = {
       {"a number beyond a double", R"({"objects": [{"name": "X", "position": [1e999, 0, 0]}]})",
-       "kestrelwood: cannot load scene \"bad\": content/scenes/bad.json: line 1, column 41: number out of range"},
+       "kestrelwood: cannot load scene \"bad\": content/scenes/bad.json: line 1, column 41: number out of range: "
+       "number overflow parsing '1e999'"},
       {"100 000 generations of children", NestedChildren(100000),
        "kestrelwood: cannot load scene \"bad\": content/scenes/bad.json: line 1, column 3443: nested deeper than 256 "
        "levels"},
