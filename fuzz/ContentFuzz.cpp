@@ -26,6 +26,19 @@ std::filesystem::path ScratchFolder() {
   return std::filesystem::temp_directory_path();
 }
 
+/// A run stopped by a signal or a crash leaves its folder behind; the next run sweeps folders of
+/// processes that are gone.
+void SweepStaleFolders(const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string pid = name.substr(prefix.size());
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (!std::filesystem::exists("/proc/" + pid, ec)) std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
 /// A component with a field of every kind a file can fill, so that inputs reach every conversion.
 class FuzzFields : public eng::Component {
   KW_COMPONENT(FuzzFields, eng::Component)
@@ -92,6 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   eng::Log::SetEcho(false);
   // A private content folder: the input is written into it as each kind of file, beside a small
   // template that inputs may use by name.
+  SweepStaleFolders("kw-fuzz-content-");
   Root() = ScratchFolder() / ("kw-fuzz-content-" + std::to_string(::getpid()));
   std::filesystem::create_directories(Root() / "scenes");
   std::filesystem::create_directories(Root() / "templates");

@@ -21,6 +21,19 @@ std::filesystem::path ScratchFolder() {
   return std::filesystem::temp_directory_path();
 }
 
+/// A run stopped by a signal or a crash leaves its folder behind; the next run sweeps folders of
+/// processes that are gone.
+void SweepStaleFolders(const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string pid = name.substr(prefix.size());
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (!std::filesystem::exists("/proc/" + pid, ec)) std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
 std::filesystem::path& Folder() {
   static std::filesystem::path folder;
   return folder;
@@ -35,6 +48,7 @@ void Empty(const std::filesystem::path& folder) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   eng::Log::SetEcho(false);
+  SweepStaleFolders("kw-fuzz-prefs-");
   Folder() = ScratchFolder() / ("kw-fuzz-prefs-" + std::to_string(::getpid()));
   std::filesystem::create_directories(Folder());
   std::atexit([] {

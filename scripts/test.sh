@@ -37,5 +37,10 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-cd build/test
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+(cd build/test && ctest --output-on-failure -j"$(nproc)" --timeout 600)
+# Every reader of outside input under libFuzzer for a short while (build/fuzz, clang; see README
+# for long runs). KW_SKIP_FUZZ=1 skips it while iterating.
+if [ "${KW_SKIP_FUZZ:-}" != 1 ]; then
+  echo "Fuzz targets: 20 seconds each"
+  scripts/fuzz.sh -t 20
+fi

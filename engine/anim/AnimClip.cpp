@@ -5,9 +5,13 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/Reflect.h"
+
 namespace eng {
 
 namespace {
+/// A number of a file that fits a float; false for anything else (1e308 included).
+bool FileFloat(const Json& j, float& out) { return FloatFromJson(j, out).empty(); }
 
 template <class Key>
 std::size_t SegmentOf(const std::vector<Key>& keys, float t) {
@@ -20,8 +24,7 @@ std::size_t SegmentOf(const std::vector<Key>& keys, float t) {
 bool ReadKeyRow(const Json& row, float (&v)[4]) {
   if (!row.is_array() || row.size() != 4) return false;
   for (int i = 0; i < 4; ++i) {
-    if (!row[i].is_number()) return false;
-    v[i] = row[i].get<float>();
+    if (!FileFloat(row[i], v[i])) return false;
   }
   return true;
 }
@@ -74,8 +77,9 @@ std::shared_ptr<AnimClip> AnimClip::FromJson(const Json& j, const std::string& n
   clip->name = name;
   for (auto& [key, value] : j.items()) {
     if (key == "length") {
-      if (!value.is_number() || value.get<float>() <= 0) return fail("/length", "expected seconds above 0");
-      clip->length = value.get<float>();
+      float length = 0;
+      if (!FileFloat(value, length) || length <= 0) return fail("/length", "expected seconds above 0");
+      clip->length = length;
     } else if (key == "loop") {
       if (!value.is_boolean()) return fail("/loop", "expected a bool");
       clip->loop = value.get<bool>();
@@ -128,9 +132,10 @@ std::shared_ptr<AnimClip> AnimClip::FromJson(const Json& j, const std::string& n
         bool hasTime = false;
         for (auto& [ek, evv] : e.items()) {
           if (ek == "time") {
-            if (!evv.is_number() || evv.get<float>() < 0 || evv.get<float>() > 1)
+            float time = -1;
+            if (!FileFloat(evv, time) || time < 0 || time > 1)
               return fail(where + "/time", "expected a normalised time within 0..1");
-            ev.time = evv.get<float>();
+            ev.time = time;
             hasTime = true;
           } else if (ek == "function") {
             if (!evv.is_string() || evv.get<std::string>().empty())

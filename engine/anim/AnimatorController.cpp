@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/Reflect.h"
+
 namespace eng {
 
 float AnimStateDef::Length() const {
@@ -31,6 +33,8 @@ int AnimatorController::FindLayer(const std::string& layer) const {
 }
 
 namespace {
+/// A number of a file that fits a float; false for anything else (1e308 included).
+bool FileFloat(const Json& j, float& out) { return FloatFromJson(j, out).empty(); }
 
 struct Reader {
   AnimatorController& c;
@@ -67,12 +71,13 @@ struct Reader {
       const std::string t = typeJ->get<std::string>();
       if (t == "float") {
         p.type = AnimParamType::Float;
-        if (defJ && !defJ->is_number()) return Fail(where + "/default", "expected a number");
-        if (defJ) p.defaultFloat = defJ->get<float>();
+        if (defJ && !FileFloat(*defJ, p.defaultFloat)) return Fail(where + "/default", "expected a number");
       } else if (t == "int") {
         p.type = AnimParamType::Int;
-        if (defJ && !defJ->is_number_integer()) return Fail(where + "/default", "expected an integer");
-        if (defJ) p.defaultInt = defJ->get<int>();
+        long long def = 0;
+        if (defJ && (!defJ->is_number_integer() || !eng::IntegerFromJson(*defJ, def).empty() || !eng::FitsIn<int>(def)))
+          return Fail(where + "/default", "expected an integer");
+        if (defJ) p.defaultInt = static_cast<int>(def);
       } else if (t == "bool") {
         p.type = AnimParamType::Bool;
         if (defJ && !defJ->is_boolean()) return Fail(where + "/default", "expected a bool");
@@ -112,8 +117,7 @@ struct Reader {
     if (type == AnimParamType::Trigger && out.mode == ConditionMode::IfNot)
       return Fail(where, "\"" + pname + "\" is a trigger: only if tests it");
     if (needsThreshold) {
-      if (j.size() != 3 || !j[2].is_number()) return Fail(where, "expected a threshold number");
-      out.threshold = j[2].get<float>();
+      if (j.size() != 3 || !FileFloat(j[2], out.threshold)) return Fail(where, "expected a threshold number");
     } else if (j.size() == 3) {
       return Fail(where, "if and ifNot take no threshold");
     }
@@ -138,16 +142,19 @@ struct Reader {
           out.conditions.push_back(cond);
         }
       } else if (k == "exitTime") {
-        if (!v.is_number() || v.get<float>() < 0) return Fail(where + "/exitTime", "expected a normalised time");
+        float exitTime = -1;
+        if (!FileFloat(v, exitTime) || exitTime < 0) return Fail(where + "/exitTime", "expected a normalised time");
         out.hasExitTime = true;
-        out.exitTime = v.get<float>();
+        out.exitTime = exitTime;
       } else if (k == "duration") {
-        if (!v.is_number() || v.get<float>() < 0) return Fail(where + "/duration", "expected seconds, 0 or more");
-        out.duration = v.get<float>();
+        float duration = -1;
+        if (!FileFloat(v, duration) || duration < 0) return Fail(where + "/duration", "expected seconds, 0 or more");
+        out.duration = duration;
       } else if (k == "offset") {
-        if (!v.is_number() || v.get<float>() < 0 || v.get<float>() > 1)
+        float offset = -1;
+        if (!FileFloat(v, offset) || offset < 0 || offset > 1)
           return Fail(where + "/offset", "expected a normalised time within 0..1");
-        out.offset = v.get<float>();
+        out.offset = offset;
       } else if (k == "canTransitionToSelf") {
         if (!anyState) return Fail(where + "/" + k, "only any-state transitions have this");
         if (!v.is_boolean()) return Fail(where + "/" + k, "expected a bool");
@@ -186,8 +193,7 @@ struct Reader {
         s.clip = ClipLibrary::Get(v.get<std::string>(), &ce);
         if (!s.clip) return Fail(where + "/clip", "cannot load clip \"" + v.get<std::string>() + "\": " + ce.Message());
       } else if (k == "speed") {
-        if (!v.is_number()) return Fail(where + "/speed", "expected a number");
-        s.speed = v.get<float>();
+        if (!FileFloat(v, s.speed)) return Fail(where + "/speed", "expected a number");
         if (s.speed < 0) return Fail(where + "/speed", "speeds run forward: 0 or more");
       } else if (k == "speedParameter") {
         if (!v.is_string()) return Fail(where + "/speedParameter", "expected a parameter name");
@@ -230,9 +236,10 @@ struct Reader {
         if (!v.is_string() || v.get<std::string>().empty()) return Fail(where + "/name", "expected a layer name");
         layer.name = v.get<std::string>();
       } else if (k == "weight") {
-        if (!v.is_number() || v.get<float>() < 0 || v.get<float>() > 1)
+        float weight = -1;
+        if (!FileFloat(v, weight) || weight < 0 || weight > 1)
           return Fail(where + "/weight", "expected a weight within 0..1");
-        layer.weight = v.get<float>();
+        layer.weight = weight;
       } else if (k == "ikPass") {
         if (!v.is_boolean()) return Fail(where + "/ikPass", "expected a bool");
         layer.ikPass = v.get<bool>();

@@ -393,6 +393,18 @@ TEST(AnimatorControllerTest, malformed_controllers_are_refused_with_the_place_an
        "/layers/0/anyState/0/exitTime", "an any-state transition has no source to exit"},
       {R"({"layers": [{"states": [{"name": "s", "events": [{"time": 2, "function": "F"}]}]}]})",
        "/layers/0/states/0/events/0/time", "expected a normalised time within 0..1"},
+      // Numbers beyond a float or an int are refused, not rounded to infinity or wrapped.
+      {R"({"parameters": {"f": {"type": "float", "default": 1e300}}})", "/parameters/f/default", "expected a number"},
+      {R"({"parameters": {"i": {"type": "int", "default": 4294967296}}})", "/parameters/i/default",
+       "expected an integer"},
+      {R"({"layers": [{"states": [{"name": "s", "speed": 1e39}]}]})", "/layers/0/states/0/speed", "expected a number"},
+      {R"({"layers": [{"weight": -1e300, "states": [{"name": "s"}]}]})", "/layers/0/weight",
+       "expected a weight within 0..1"},
+      {R"({"layers": [{"states": [{"name": "s", "transitions": [{"to": "s", "duration": 1e300}]}]}]})",
+       "/layers/0/states/0/transitions/0/duration", "expected seconds, 0 or more"},
+      {R"({"parameters": {"f": "float"}, "layers": [{"states": [{"name": "s", "transitions": [
+         {"to": "s", "conditions": [["f", "greater", 1e300]]}]}]}]})",
+       "/layers/0/states/0/transitions/0/conditions/0", "expected a threshold number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -418,6 +430,8 @@ TEST(AnimClipTest, malformed_clips_are_refused_with_the_place_and_reason) {
       {R"({"events": [{"function": "F"}]})", "/events/0", "an event needs a time"},
       {R"({"events": [{"time": 0.5, "function": "F", "object": 1}]})", "/events/0/object", "unknown event field"},
       {R"({"lenght": 1})", "/lenght", "unknown clip field"},
+      {R"({"length": 1e300})", "/length", "expected seconds above 0"},
+      {R"({"bones": {"Spine": [[0, 1e39, 2, 3]]}})", "/bones/Spine", "key 0: expected [t, x, y, z] numbers"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);

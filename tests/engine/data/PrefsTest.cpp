@@ -83,6 +83,38 @@ TEST_F(PrefsTest, a_damaged_file_is_reported_kept_aside_and_the_store_starts_emp
   }
 }
 
+// Values that do not fit their type are damage like any other: an int that would wrap, a float
+// that would become infinity, a number beyond a double, nesting past the reader's bound.
+TEST_F(PrefsTest, values_that_do_not_fit_their_type_mark_the_file_damaged) {
+  struct Case {
+    std::string text;
+    const char* problem;
+  } cases[] = {
+      {R"({"format": 1, "values": {"Coin": {"int": 4294967296}}})", "bad value under key \"Coin\""},
+      {R"({"format": 1, "values": {"Coin": {"int": -2147483649}}})", "bad value under key \"Coin\""},
+      {R"({"format": 1, "values": {"Volume": {"float": 1e300}}})", "bad value under key \"Volume\""},
+      {R"({"format": 1, "values": {"Volume": {"float": 1e999}}})", "number out of range"},
+      {R"({"format": 1, "values": {"Deep": )" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+       "nested deeper than 256 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    std::ofstream(file) << c.text;
+    eng::Log::Clear();
+    EXPECT_FALSE(eng::Prefs::Open(file));
+    EXPECT_FALSE(eng::Prefs::HasKey("Coin"));
+    EXPECT_FALSE(eng::Prefs::HasKey("Volume"));
+    ASSERT_FALSE(eng::Log::Lines().empty());
+    EXPECT_NE(eng::Log::Lines().back().text.find(c.problem), std::string::npos) << eng::Log::Lines().back().text;
+    for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+  }
+  // The edges of each type still read.
+  std::ofstream(file) << R"({"format": 1, "values": {"Min": {"int": -2147483648}, "Max": {"float": 3.4e38}}})";
+  ASSERT_TRUE(eng::Prefs::Open(file));
+  EXPECT_EQ(eng::Prefs::GetInt("Min"), -2147483647 - 1);
+  EXPECT_FLOAT_EQ(eng::Prefs::GetFloat("Max"), 3.4e38f);
+}
+
 TEST_F(PrefsTest, a_second_damaged_file_does_not_overwrite_the_first_one_kept) {
   std::ofstream(file) << "first";
   eng::Prefs::Open(file);

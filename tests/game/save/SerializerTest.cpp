@@ -172,3 +172,26 @@ TEST_F(SerializerTest, a_closed_writer_writes_nothing) {
   EXPECT_FALSE(w.Commit());
   EXPECT_FALSE(save::SaveFiles::Exists("closed.sav"));
 }
+
+TEST_F(SerializerTest, bytes_in_memory_read_as_the_file_would) {
+  save::SaveWriter w("memory.sav");
+  w.WriteInt("n", 7);
+  w.Write("p", Point{3, "three"});
+  const std::string bytes = w.Encode();
+  save::SaveReader r("memory.sav");
+  ASSERT_TRUE(r.OpenBytes(bytes));
+  int n = 0;
+  Point p;
+  EXPECT_TRUE(r.ReadInt("n", n));
+  EXPECT_TRUE(r.Read("p", p));
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(p.b, "three");
+  // The same refusals as a file: a damaged byte fails the checksum and leaves the reader closed.
+  std::string damaged = bytes;
+  damaged.back() ^= 1;
+  std::string err;
+  EXPECT_FALSE(r.OpenBytes(damaged, &err));
+  EXPECT_EQ(err, "memory.sav: checksum mismatch");
+  EXPECT_FALSE(r.ReadInt("n", n, &err));
+  EXPECT_EQ(err, "memory.sav: reader not open");
+}
