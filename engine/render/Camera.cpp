@@ -29,6 +29,9 @@ KW_REGISTER_COMPONENT(Camera, "Camera") {
       .Field("clearColor", &Camera::clearColor)
       .Field("depth", &Camera::depth)
       .Field("cullingMask", &Camera::cullingMask)
+      .Field("targetTexture", &Camera::targetTexture)
+      .Field("targetWidth", &Camera::targetWidth)
+      .Field("targetHeight", &Camera::targetHeight)
       .Field("useOcclusionCulling", &Camera::useOcclusionCulling)
       .Field("rect", &Camera::rect)
       .Field("layerCullDistances", &Camera::layerCullDistances);

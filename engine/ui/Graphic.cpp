@@ -56,6 +56,11 @@ void Image::Populate(QuadSink& sink, float alpha, float) {
   const eng::Image* tex = Texture();
   Color c = DrawColor(alpha);
   const ui::Rect& r = GetRect().LocalRect();
+  if (tex && tex->renderTarget) {
+    // A camera's picture has its rows bottom to top.
+    sink.Quad(r.min, r.max, {0, 1}, {1, 0}, c, tex);
+    return;
+  }
   if (imageType == ImageType::Simple || !tex) {
     sink.Quad(r.min, r.max, {0, 0}, {1, 1}, c, tex);
     return;
@@ -159,6 +164,12 @@ const eng::Image* FindTexture(const std::string& name, std::string* error) {
     return it->second.get();
   }
   std::unique_ptr<eng::Image> img;
+  if (name.rfind("rt:", 0) == 0) {
+    // Render targets are not cached here: they live for the run under their own name.
+    if (name.size() > 3) return &eng::RenderTargetImage(name.substr(3));
+    if (error) *error = "texture \"rt:\" names no render target";
+    return nullptr;
+  }
   if (name.rfind("builtin:", 0) == 0) {
     img = MakeBuiltin(name.substr(8));
     if (!img && error) *error = "no builtin texture \"" + name.substr(8) + "\" (circle, ring, rounded, gradient)";

@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/Tween.h"
 
 namespace eng::ui {
@@ -249,6 +250,14 @@ void UiSystem::Visit(SceneObject& object, const Rect& parentRect, const Mat3& pa
     if (!child.ActiveInHierarchy() || child.IsDestroyPending()) continue;
     Visit(child, rect, toCanvas, canvasToWindow, canvas, clip, state);
   }
+  if (rt && &object == m_events.Selected() && state.alpha > 0) {
+    // The focus frame draws over the element and its children, in the element's own frame.
+    if (Graphic* g = object.GetComponent<Graphic>(); g && g->IsActiveAndEnabled()) {
+      Item frame{g, nullptr, &canvas, clip, state.alpha, false};
+      frame.focusOf = rt;
+      m_items.push_back(frame);
+    }
+  }
   if (InputField* f = object.GetComponent<InputField>(); f && f->IsActiveAndEnabled() && f->IsFocused()) {
     if (Text* text = f->textComponent.Get(); text && text->IsActiveAndEnabled()) {
       m_items.push_back({text, f, &canvas, clip, state.alpha, false});
@@ -271,7 +280,18 @@ void UiSystem::Populate(DrawList& list) {
     ClipRect clip = item.clip.on ? ToClipRect(item.clip.rect) : ClipRect{};
     ListSink sink(list, g->GetRect().ToWindow(), clip);
     float ppu = item.canvas->CurrentScale();
-    if (item.caretOf) {
+    if (item.focusOf) {
+      const Theme& theme = Theme::Get();
+      Rect r = item.focusOf->LocalRect();
+      float m = theme.focusMargin, w = theme.focusWidth;
+      Vec2 lo = r.min - Vec2(m, m), hi = r.max + Vec2(m, m);
+      Color c = theme.focusColor;
+      c.a *= item.alpha;
+      sink.Quad({lo.x - w, lo.y - w}, {hi.x + w, lo.y}, {0, 0}, {1, 1}, c, nullptr);
+      sink.Quad({lo.x - w, hi.y}, {hi.x + w, hi.y + w}, {0, 0}, {1, 1}, c, nullptr);
+      sink.Quad({lo.x - w, lo.y}, {lo.x, hi.y}, {0, 0}, {1, 1}, c, nullptr);
+      sink.Quad({hi.x, lo.y}, {hi.x + w, hi.y}, {0, 0}, {1, 1}, c, nullptr);
+    } else if (item.caretOf) {
       item.caretOf->PopulateCaret(sink, item.alpha, ppu);
     } else {
       g->Populate(sink, item.alpha, ppu);
@@ -284,7 +304,8 @@ std::vector<RaycastHit> UiSystem::RaycastAll(Vec2 p) const {
   // Items are in drawing order; the last drawn is the topmost.
   for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
     Graphic* g = it->graphic.Get();
-    if (!g || it->caretOf || !g->raycastTarget || !it->blocksRaycasts || !it->canvas->receivesRaycasts) continue;
+    if (!g || it->caretOf || it->focusOf || !g->raycastTarget || !it->blocksRaycasts || !it->canvas->receivesRaycasts)
+      continue;
     if (!g->IsActiveAndEnabled() || !it->clip.Contains(p)) continue;
     if (!g->GetRect().ContainsWindowPoint(p)) continue;
     hits.push_back({g, it->canvas});
