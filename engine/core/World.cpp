@@ -444,6 +444,13 @@ bool World::DoLoadScene(const std::string& name, std::string* error) {
   return false;
 }
 
+bool World::SceneExists(const std::string& name) const {
+  if (name.empty()) return false;
+  if (m_sceneSource.exists) return m_sceneSource.exists(name);
+  std::string err;
+  return m_sceneSource.prepare && m_sceneSource.prepare(name, err);
+}
+
 bool World::LoadScene(const std::string& name, std::string* error) {
   bool ok = DoLoadScene(name, error);
   if (ok) RunStarts();
