@@ -427,6 +427,9 @@ bool World::DoLoadScene(const std::string& name, std::string* error) {
   if (!m_sceneSource.prepare || !m_sceneSource.build) {
     err = "no scene source: cannot load scene \"" + name + "\"";
   } else if (m_sceneSource.prepare(name, err)) {
+    // A load the old scene asked for goes with it: a launch screen that asked for the next
+    // screen must not replace a scene a script or a test loaded over it.
+    m_sceneRequested = false;
     UnloadScene();
     m_sceneName = name;
     m_clock.sceneStartTime = m_clock.time;

@@ -245,10 +245,15 @@ void UiSystem::Visit(SceneObject& object, const Rect& parentRect, const Mat3& pa
     clip.on = true;
     clip.rect = r;
   }
+  // A disabled widget fades its label and icons with its own tint, so it reads as disabled.
+  CanvasGroup::State childState = state;
+  if (Selectable* s = object.GetComponent<Selectable>(); s && s->IsActiveAndEnabled() && !s->IsInteractable()) {
+    childState.alpha *= std::clamp(s->disabledColor.a, 0.0f, 1.0f);
+  }
   for (Transform* t : object.GetTransform().Children()) {
     SceneObject& child = t->GetObject();
     if (!child.ActiveInHierarchy() || child.IsDestroyPending()) continue;
-    Visit(child, rect, toCanvas, canvasToWindow, canvas, clip, state);
+    Visit(child, rect, toCanvas, canvasToWindow, canvas, clip, childState);
   }
   if (rt && &object == m_events.Selected() && state.alpha > 0) {
     // The focus frame draws over the element and its children, in the element's own frame.
