@@ -118,6 +118,21 @@ std::unique_ptr<eng::Image> MakeBuiltin(const std::string& name) {
     }
     return img;
   }
+  if (name == "outline") {
+    // A rounded frame 4 pixels wide, for the focus frame; sliced at 24.
+    const int n = 64;
+    const float radius = 20, stroke = 4;
+    auto img = std::make_unique<eng::Image>(n, n, Color{1, 1, 1, 0});
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        float qx = std::abs(x + 0.5f - n / 2.0f) - (n / 2.0f - radius);
+        float qy = std::abs(y + 0.5f - n / 2.0f) - (n / 2.0f - radius);
+        float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+        img->SetPixel(x, y, {1, 1, 1, std::min(Coverage(-outside), Coverage(outside + stroke))});
+      }
+    }
+    return img;
+  }
   if (name == "gradient") {
     const int n = 64;
     auto img = std::make_unique<eng::Image>(4, n);
@@ -154,6 +169,7 @@ std::unique_ptr<eng::Image> LoadFile(const std::string& relative, std::string* e
 
 Vec4 BuiltinBorder(const std::string& name) {
   if (name == "builtin:rounded") return {16, 16, 16, 16};
+  if (name == "builtin:outline") return {24, 24, 24, 24};
   return {0, 0, 0, 0};
 }
 
@@ -172,7 +188,8 @@ const eng::Image* FindTexture(const std::string& name, std::string* error) {
   }
   if (name.rfind("builtin:", 0) == 0) {
     img = MakeBuiltin(name.substr(8));
-    if (!img && error) *error = "no builtin texture \"" + name.substr(8) + "\" (circle, ring, rounded, gradient)";
+    if (!img && error)
+      *error = "no builtin texture \"" + name.substr(8) + "\" (circle, ring, rounded, outline, gradient)";
   } else {
     img = LoadFile(name, error);
   }

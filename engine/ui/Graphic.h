@@ -48,7 +48,7 @@ class Image : public Graphic {
   KW_COMPONENT(Image, Graphic)
  public:
   /// Empty: plain colour. "builtin:NAME": a texture the game makes (circle, ring, rounded,
-  /// gradient). "rt:NAME": what a camera with that targetTexture draws (a preview). Otherwise
+  /// outline, gradient). "rt:NAME": what a camera with that targetTexture draws (a preview). Otherwise
   /// a picture file under content/ ("UI/button.png").
   std::string texture;
   ImageType imageType = ImageType::Simple;

@@ -245,9 +245,12 @@ void UiSystem::Visit(SceneObject& object, const Rect& parentRect, const Mat3& pa
     clip.on = true;
     clip.rect = r;
   }
-  // A disabled widget fades its label and icons with its own tint, so it reads as disabled.
+  // A disabled button or toggle fades its label and icons with its own tint, so it reads as
+  // disabled; a slider that only shows a value (a progress bar) keeps its fill.
   CanvasGroup::State childState = state;
-  if (Selectable* s = object.GetComponent<Selectable>(); s && s->IsActiveAndEnabled() && !s->IsInteractable()) {
+  Selectable* s = object.GetComponent<Button>();
+  if (!s) s = object.GetComponent<Toggle>();
+  if (s && s->IsActiveAndEnabled() && !s->IsInteractable()) {
     childState.alpha *= std::clamp(s->disabledColor.a, 0.0f, 1.0f);
   }
   for (Transform* t : object.GetTransform().Children()) {
@@ -270,6 +273,37 @@ void UiSystem::Visit(SceneObject& object, const Rect& parentRect, const Mat3& pa
   }
 }
 
+void UiSystem::PopulateFocusFrame(QuadSink& sink, const Rect& r, float alpha) {
+  const Theme& theme = Theme::Get();
+  const eng::Image* tex = FindTexture("builtin:outline", nullptr);
+  Color c = theme.focusColor;
+  c.a *= alpha;
+  // The frame's stroke, focusWidth wide, lies focusMargin outside the element.
+  float w = std::max(theme.focusWidth, 0.5f), m = theme.focusMargin;
+  float b = 24 * w / 4;  // the outline texture's border, scaled to draw a stroke w wide
+  Vec2 lo = r.min - Vec2(m + w, m + w), hi = r.max + Vec2(m + w, m + w);
+  if (!tex) {
+    sink.Quad({lo.x, lo.y}, {hi.x, lo.y + w}, {0, 0}, {1, 1}, c, nullptr);
+    sink.Quad({lo.x, hi.y - w}, {hi.x, hi.y}, {0, 0}, {1, 1}, c, nullptr);
+    sink.Quad({lo.x, lo.y + w}, {lo.x + w, hi.y - w}, {0, 0}, {1, 1}, c, nullptr);
+    sink.Quad({hi.x - w, lo.y + w}, {hi.x, hi.y - w}, {0, 0}, {1, 1}, c, nullptr);
+    return;
+  }
+  b = std::min({b, (hi.x - lo.x) / 2, (hi.y - lo.y) / 2});
+  float xs[4] = {lo.x, lo.x + b, hi.x - b, hi.x};
+  float ys[4] = {lo.y, lo.y + b, hi.y - b, hi.y};
+  float t = 24.0f / static_cast<float>(tex->width);
+  float us[4] = {0, t, 1 - t, 1};
+  float vs[4] = {1, 1 - t, t, 0};
+  for (int iy = 0; iy < 3; ++iy) {
+    for (int ix = 0; ix < 3; ++ix) {
+      if (ix == 1 && iy == 1) continue;  // the middle of a frame is empty
+      if (xs[ix + 1] <= xs[ix] || ys[iy + 1] <= ys[iy]) continue;
+      sink.Quad({xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]}, {us[ix], vs[iy + 1]}, {us[ix + 1], vs[iy]}, c, tex);
+    }
+  }
+}
+
 void UiSystem::BuildDrawList(DrawList& list) {
   unsigned long generation = FontLibrary::Get().AtlasGeneration();
   Populate(list);
@@ -286,16 +320,7 @@ void UiSystem::Populate(DrawList& list) {
     ListSink sink(list, g->GetRect().ToWindow(), clip);
     float ppu = item.canvas->CurrentScale();
     if (item.focusOf) {
-      const Theme& theme = Theme::Get();
-      Rect r = item.focusOf->LocalRect();
-      float m = theme.focusMargin, w = theme.focusWidth;
-      Vec2 lo = r.min - Vec2(m, m), hi = r.max + Vec2(m, m);
-      Color c = theme.focusColor;
-      c.a *= item.alpha;
-      sink.Quad({lo.x - w, lo.y - w}, {hi.x + w, lo.y}, {0, 0}, {1, 1}, c, nullptr);
-      sink.Quad({lo.x - w, hi.y}, {hi.x + w, hi.y + w}, {0, 0}, {1, 1}, c, nullptr);
-      sink.Quad({lo.x - w, lo.y}, {lo.x, hi.y}, {0, 0}, {1, 1}, c, nullptr);
-      sink.Quad({hi.x, lo.y}, {hi.x + w, hi.y}, {0, 0}, {1, 1}, c, nullptr);
+      PopulateFocusFrame(sink, item.focusOf->LocalRect(), item.alpha);
     } else if (item.caretOf) {
       item.caretOf->PopulateCaret(sink, item.alpha, ppu);
     } else {

@@ -64,6 +64,7 @@ class UiSystem : public System {
   void Visit(SceneObject& object, const Rect& parentRect, const Mat3& parentToCanvas, const Mat3& canvasToWindow,
              Canvas& canvas, Clip clip, CanvasGroup::State state);
   void Populate(DrawList& list);
+  void PopulateFocusFrame(QuadSink& sink, const Rect& rect, float alpha);
 
   void FindRootCanvases();
 

@@ -137,7 +137,7 @@ TEST_F(ScreenTest, the_focused_element_draws_the_themed_frame_round_itself) {
   Ui().Events().SetSelected(&button.GetObject());
   Frame();
   const ui::DrawList& list = ui::FrameDrawList();
-  ASSERT_EQ(list.vertices.size(), before + 16) << "four bars of four corners";
+  ASSERT_EQ(list.vertices.size(), before + 32) << "a sliced frame: eight pieces of four corners, no middle";
   const ui::Theme& theme = ui::Theme::Get();
   eng::Color c = list.vertices.back().color;
   EXPECT_NEAR(c.r, theme.focusColor.r, 1e-3);
