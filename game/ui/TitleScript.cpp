@@ -49,8 +49,7 @@ void TitleScript::OnStart() {
 void TitleScript::OnFrame() {
   // The pad's A starts free play, as long as the pad is not working the menu (nothing focused).
   const std::string a = eng::Input::PlatformPrefix() + "A";
-  if (eng::Input::GetButtonDown(a) && !Asking() &&
-      !eng::ui::UiSystem::Of(GetObject().GetWorld()).Events().Selected())
+  if (eng::Input::GetButtonDown(a) && !Asking() && !eng::ui::UiSystem::Of(GetObject().GetWorld()).Events().Selected())
     OnClickStart();
 }
 
