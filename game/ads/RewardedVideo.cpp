@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiScreen.h"
+#include "game/ui/LanguageManager.h"
 #include "game/ui/UIManager.h"
 
 RewardedVideoAnswer RewardedVideo::Answer = RewardedVideoAnswer::Player;
@@ -105,6 +106,18 @@ void RewardedVideoPanel::Finish(bool granted) {
   if (done) Later([done, granted] { done(granted); });
 }
 
+void RewardedVideoRequest::Request() {
+  eng::Ref<RewardedVideoRequest> self = this;
+  RewardedVideo::Show(what, [self](bool ok) {
+    RewardedVideoRequest* r = self.Get();
+    if (!r) return;
+    (ok ? r->granted : r->refused)++;
+    if (eng::ui::Text* t = r->resultText.Get())
+      t->text =
+          ok ? LanguageManager::Pick("奖励已获得", "Reward granted") : LanguageManager::Pick("没有奖励", "No reward");
+  });
+}
+
 namespace {
 [[maybe_unused]] const bool kAnswerNames = [] {
   eng::EnumNames<RewardedVideoAnswer>::Register({{RewardedVideoAnswer::Player, "Player"},
@@ -121,6 +134,14 @@ KW_REGISTER_COMPONENT(RewardedVideoPanel, "RewardedVideoPanel") {
   t.Field("skipButton", &RewardedVideoPanel::skipButton);
   t.Field("remaining", &RewardedVideoPanel::remaining);
   t.Operation("Skip", &RewardedVideoPanel::Skip);
+}
+
+KW_REGISTER_COMPONENT(RewardedVideoRequest, "RewardedVideoRequest") {
+  t.Field("what", &RewardedVideoRequest::what);
+  t.Field("resultText", &RewardedVideoRequest::resultText);
+  t.Field("granted", &RewardedVideoRequest::granted);
+  t.Field("refused", &RewardedVideoRequest::refused);
+  t.Operation("Request", &RewardedVideoRequest::Request);
 }
 
 KW_REGISTER_STATICS("RewardedVideo") {

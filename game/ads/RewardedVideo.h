@@ -55,3 +55,16 @@ class RewardedVideoPanel : public BasePanel {
   bool m_answered = false;
   int m_shownCount = -1;
 };
+
+/// A button's way to ask for a video: Request shows the stand-in and writes the answer into
+/// `resultText` in the current language (the interface demo uses it).
+class RewardedVideoRequest : public eng::Component {
+  KW_COMPONENT(RewardedVideoRequest, eng::Component)
+ public:
+  std::string what = "demo";
+  eng::Ref<eng::ui::Text> resultText;
+  int granted = 0;
+  int refused = 0;
+
+  void Request();
+};

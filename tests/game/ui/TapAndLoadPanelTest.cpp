@@ -76,7 +76,7 @@ TEST_F(TapTest, tapping_the_figure_starts_play_as_it_and_a_tap_on_the_interface_
   Frame();
   eng::Physics::SyncTransforms();
 
-  ClickAt({100, 360});  // on the interface
+  ClickAt({100, 360});   // on the interface
   ClickAt({1200, 100});  // beside the figure
   EXPECT_EQ(SaveData::GenderNo, 0);
   EXPECT_FALSE(start.Transitioning());
@@ -87,8 +87,9 @@ TEST_F(TapTest, tapping_the_figure_starts_play_as_it_and_a_tap_on_the_interface_
 }
 
 TEST_F(TapTest, the_loading_panel_fills_its_bar_then_runs_its_action_and_hides) {
-  content.Write("templates/UI/Canvas.json",
-                R"({"objects": [{"name": "PanelCanvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}]}]})");
+  content.Write(
+      "templates/UI/Canvas.json",
+      R"({"objects": [{"name": "PanelCanvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}]}]})");
   content.Write("templates/UI/LoadPanel.json", R"({"objects": [{"name": "LoadPanel",
     "components": [{"type": "RectTransform"}, {"type": "LoadPanel", "bar": "LoadPanel/Form/Bar", "speed": 0.25}],
     "children": [{"name": "Form", "components": [{"type": "RectTransform"}],

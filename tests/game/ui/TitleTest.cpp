@@ -116,9 +116,9 @@ TEST_F(TitleTest, buttons_of_scenes_the_build_does_not_hold_are_disabled_and_do_
   struct Case {
     const char* button;
     const char* scene;
-  } cases[] = {{"Story", "savemain"},          {"Mission", "mission"},       {"Option", "option"},
-               {"FemaleEdit", "creategirl"}, {"MaleEdit", "createboy"},   {"Controls", "introduction"},
-               {"Start", nullptr},           {"Zombie", nullptr},         {"Exit", nullptr}};
+  } cases[] = {{"Story", "savemain"},        {"Mission", "mission"},    {"Option", "option"},
+               {"FemaleEdit", "creategirl"}, {"MaleEdit", "createboy"}, {"Controls", "introduction"},
+               {"Start", nullptr},           {"Zombie", nullptr},       {"Exit", nullptr}};
   for (const Case& c : cases) {
     std::string path = std::string("Canvas/Menu/") + c.button;
     bool want = !c.scene || world.SceneExists(c.scene);
@@ -239,9 +239,12 @@ TEST_F(TitleTest, the_controls_screen_explains_each_button_and_goes_back_to_the_
     const char* button;
     const char* first;
     const char* second;
-  } cases[] = {{"X", "1. X Button", "Crouch / Attack"},     {"Y", "2. Y Button", "Action / Talk"},
-               {"B", "3. B Button", "Grab human / Pick up item"}, {"A", "4. A Button", "Jump"},
-               {"Hello", "5. Action Text", "Button Action Tips"}, {"R", "6. R Button", "Kestrel Vision"},
+  } cases[] = {{"X", "1. X Button", "Crouch / Attack"},
+               {"Y", "2. Y Button", "Action / Talk"},
+               {"B", "3. B Button", "Grab human / Pick up item"},
+               {"A", "4. A Button", "Jump"},
+               {"Hello", "5. Action Text", "Button Action Tips"},
+               {"R", "6. R Button", "Kestrel Vision"},
                {"L", "7. L Button", "Change Action"}};
   for (const Case& c : cases) {
     eng::Log::Clear();
