@@ -1,8 +1,6 @@
 // Start-up and the main loop shared by the headless and the windowed game.
 #include "app/App.h"
 
-#include <SDL2/SDL.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "engine/data/SceneFiles.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -28,18 +27,9 @@
 
 namespace eng {
 namespace {
-volatile std::sig_atomic_t g_interrupted = 0;
-void OnSignal(int) { g_interrupted = 1; }
 // See ~Graphics. A plain array: it must outlive static destruction, when the leak checker looks.
 GlWindow* g_keptSurfaces[8] = {};
 int g_keptCount = 0;
-
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wl = std::getenv("WAYLAND_DISPLAY");
-  const char* drv = std::getenv("SDL_VIDEODRIVER");
-  return (x && *x) || (wl && *wl) || (drv && std::string(drv) == "offscreen");
-}
 
 /// What draws: the window with its renderer and overlay, or, headless, an offscreen surface
 /// made on the first screenshot.
@@ -61,7 +51,7 @@ struct Graphics {
       // Intended: the window (hidden first) or the screenshot surface stays until the process
       // ends. Closing it unloads the GL driver, which leaves blocks the leak checker can no
       // longer name or suppress.
-      SDL_HideWindow(window->Handle());
+      window->Hide();
       if (g_keptCount < 8) {
         g_keptSurfaces[g_keptCount++] = window.release();
       } else {
@@ -95,11 +85,8 @@ struct Graphics {
       overlay->SetVisible(o.overlay);
       Input::SetCursorFreed(o.overlay);
     }
-    window->AddEventListener([this](const SDL_Event& e) { return overlay && overlay->ProcessEvent(e); });
-    window->AddEventListener([](const SDL_Event& e) {
-      HandleSdlEvent(e);
-      return false;
-    });
+    window->AddEventListener([this](const WindowEvent& e) { return overlay && overlay->ProcessEvent(e); });
+    window->AddEventListener(&HandleWindowEvent);
     window->onFunctionKey = [this](int key) {
       if (key != 1 || !overlay) return;
       overlay->Toggle();
@@ -118,7 +105,7 @@ struct Graphics {
     // The interface lays out, and pointers hit, in the pixels the picture will have.
     PixelSize size = window->DrawableSize();
     ui::SetScreenSize(size.width, size.height);
-    Camera::SetScreenSize(size.width, size.height);
+    Camera::SetScreenSize(world, size.width, size.height);
     world.Step(dt);
     double t1 = SteadySeconds();
     renderer->Render(world, size.width, size.height, &ui::FrameDrawList());
@@ -157,6 +144,8 @@ struct Graphics {
 }  // namespace
 
 int RunApp(const AppOptions& options) {
+  // From the start: a signal during a long scene load ends the run when the load is done.
+  stop_signals::Install();
   if (!options.dataDir.empty()) UserFolders::OverrideDataDir(options.dataDir);
   if (!options.contentDir.empty()) Content::SetRoot(options.contentDir);
   if (!UserFolders::Ensure(UserFolders::DataDir())) {
@@ -172,13 +161,12 @@ int RunApp(const AppOptions& options) {
   if (options.touchControls == "off") ui::TouchOnly::Mode = ui::TouchControlsMode::Off;
   // Headless, the screen is the size screenshots are taken at; a window sets its own each frame.
   ui::SetScreenSize(options.width, options.height);
-  Camera::SetScreenSize(options.width, options.height);
 
   auto graphics = std::make_unique<Graphics>();
   bool headless = options.headless;
   if (!headless) {
     std::string err;
-    if (!HasDisplay()) {
+    if (!DisplayAvailable()) {
       std::fprintf(stderr, "kestrelwood: no display found; running headless\n");
       headless = true;
     } else if (!graphics->OpenWindow(options, err)) {
@@ -189,6 +177,7 @@ int RunApp(const AppOptions& options) {
 
   World world;
   world.Rng().Seed(options.seed);
+  Camera::SetScreenSize(world, options.width, options.height);
   Random::Global().Seed(options.seed);
   SceneFiles::Install(world);
 
@@ -206,49 +195,40 @@ int RunApp(const AppOptions& options) {
     return 2;
   }
 
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-
-  // The hooks point into this run's world and graphics; they are taken down before those go.
-  AutomationHooks& global = AutomationHooks::Global();
-  struct HookReset {
-    AutomationHooks& h;
-    ~HookReset() {
-      h.screenshot = nullptr;
-      h.frame = nullptr;
-    }
-  } hookReset{global};
+  // The hooks of the program's own: drawing and whole frames of this run's world and graphics.
+  AutomationHooks& hooks = world.Automation();
   Graphics* g = graphics.get();
-  global.screenshot = [g, &world, &options](const std::string& file) {
+  hooks.screenshot = [g, &world, &options](const std::string& file) {
     return g->Screenshot(world, file, options.width, options.height);
   };
   if (headless) {
-    global.frame = [&world] {
+    hooks.frame = [&world] {
       Input::BeginFrame();
       world.Step(ScriptRunner::kFrame);
     };
   } else {
     // Scripts step the game at the headless rate even in a window, so their runs repeat.
-    global.frame = [g, &world] { g->WindowFrame(world, ScriptRunner::kFrame); };
+    hooks.frame = [g, &world] { g->WindowFrame(world, ScriptRunner::kFrame); };
   }
+  auto stopping = [g] { return stop_signals::Requested() != 0 || (g->window && g->window->CloseRequested()); };
 
   int status = 0;
-  AutomationHooks hooks = global;
   if (!options.script.empty()) {
-    ScriptRunner runner(world, hooks, std::cout);
+    ScriptRunner runner(world, std::cout);
+    runner.SetStopCheck(stopping);
     if (!runner.RunFile(options.script)) {
       std::fprintf(stderr, "kestrelwood: script %s: %s\n", options.script.c_str(), runner.Error().c_str());
       status = 2;
     }
   }
-  if (status == 0 && (options.seconds || options.script.empty())) {
+  if (status == 0 && !stopping() && (options.seconds || options.script.empty())) {
     if (headless) {
       // Headless frames run as fast as they can, each 1/60 s of game time.
       long frames = options.seconds ? std::lround(*options.seconds / ScriptRunner::kFrame) : -1;
-      for (long i = 0; (frames < 0 || i < frames) && !world.QuitRequested() && !g_interrupted; ++i) hooks.frame();
+      for (long i = 0; (frames < 0 || i < frames) && !world.QuitRequested() && !stopping(); ++i) hooks.frame();
     } else {
       double last = SteadySeconds(), elapsed = 0;
-      while (!g->window->CloseRequested() && !world.QuitRequested() && !g_interrupted) {
+      while (!world.QuitRequested() && !stopping()) {
         double now = SteadySeconds();
         double dt = now - last;
         last = now;
@@ -257,6 +237,12 @@ int RunApp(const AppOptions& options) {
         if (options.seconds && elapsed >= *options.seconds) break;
       }
     }
+  }
+  // Stopped by a signal: whatever was being written is finished and the preferences are kept,
+  // and the status says the run did not end by itself.
+  if (int signal = stop_signals::Requested(); signal != 0) {
+    std::fprintf(stderr, "kestrelwood: stopped by %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    if (status == 0) status = 128 + signal;
   }
   Prefs::SaveIfDirty();
   return status;

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/App.h"
+#include "app/ScriptRunner.h"
 
 int main(int argc, char** argv) {
   eng::AppOptions o;
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   cli.add_option("--touch-controls", o.touchControls,
                  "On-screen sticks and buttons: auto (shown from the first touch), on, off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
+  cli.footer("\n" + eng::ScriptRunner::Help());
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

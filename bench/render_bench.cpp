@@ -59,9 +59,8 @@ void RunFrames(benchmark::State& state, bool isStatic, bool shadows, bool spin) 
     state.SkipWithError(("no GL context: " + gpu.error).c_str());
     return;
   }
-  eng::RenderSettings::Reset();
-  eng::RenderSettings::shadows = shadows;
   eng::World world;
+  eng::RenderSettings::Of(world).shadows = shadows;
   Populate(world, isStatic, spin);
   world.Step(1.0 / 60);
   gpu.window->MakeCurrent();

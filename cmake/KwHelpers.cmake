@@ -1,6 +1,10 @@
 # Shared build settings for every Kestrelwood target.
 
-set(KW_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+set(KW_WARNINGS -Wall -Wextra -Wpedantic)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND KW_WARNINGS -Wshadow=local)  # clang (the fuzz build) has no such option
+endif()
+list(APPEND KW_WARNINGS -Wno-missing-field-initializers)
 if(KW_WERROR)
   list(APPEND KW_WARNINGS -Werror)
 endif()
@@ -9,8 +13,20 @@ add_library(kw_options INTERFACE)
 target_compile_options(kw_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${KW_WARNINGS}>)
 target_include_directories(kw_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(kw_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+if(NOT KW_SIMD)
+  target_compile_definitions(kw_options INTERFACE KW_SIMD=0)
+endif()
 if(KW_SANITIZE)
   target_compile_options(kw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined)
+  target_link_options(kw_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(KW_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KW_FUZZ needs clang (configure with CC=clang CXX=clang++)")
+  endif()
+  # Coverage for libFuzzer in every library; only the fuzz programs link its driver.
+  target_compile_options(kw_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                                               -fno-sanitize-recover=undefined)
   target_link_options(kw_options INTERFACE -fsanitize=address,undefined)
 endif()

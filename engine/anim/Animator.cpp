@@ -49,24 +49,42 @@ KW_REGISTER_COMPONENT(Animator, "Animator") {
   t.Property<std::string>(
       "state", [](const Animator& a) { return a.GetCurrentStateInfo(0).fullName; },
       [](Animator& a, const std::string& s) { a.Play(s); });
-  t.Operation("Play", [](Animator& a, const Json& j) {
-    if (j.is_string()) a.Play(j.get<std::string>());
+  t.Operation("Play", [](Animator& a, const Json& j) -> std::string {
+    if (!j.is_string()) return "expected a state name";
+    a.Play(j.get<std::string>());
+    return {};
   });
-  t.Operation("SetTrigger", [](Animator& a, const Json& j) {
-    if (j.is_string()) a.SetTrigger(j.get<std::string>());
+  t.Operation("SetTrigger", [](Animator& a, const Json& j) -> std::string {
+    if (!j.is_string()) return "expected a parameter name";
+    a.SetTrigger(j.get<std::string>());
+    return {};
   });
-  t.Operation("ResetTrigger", [](Animator& a, const Json& j) {
-    if (j.is_string()) a.ResetTrigger(j.get<std::string>());
+  t.Operation("ResetTrigger", [](Animator& a, const Json& j) -> std::string {
+    if (!j.is_string()) return "expected a parameter name";
+    a.ResetTrigger(j.get<std::string>());
+    return {};
   });
   // ["name", value] pairs, for scripts.
-  t.Operation("SetBool", [](Animator& a, const Json& j) {
-    if (j.is_array() && j.size() == 2 && j[0].is_string() && j[1].is_boolean()) a.SetBool(j[0], j[1].get<bool>());
+  t.Operation("SetBool", [](Animator& a, const Json& j) -> std::string {
+    if (!(j.is_array() && j.size() == 2 && j[0].is_string() && j[1].is_boolean())) return "expected [name, bool]";
+    a.SetBool(j[0], j[1].get<bool>());
+    return {};
   });
-  t.Operation("SetInteger", [](Animator& a, const Json& j) {
-    if (j.is_array() && j.size() == 2 && j[0].is_string() && j[1].is_number()) a.SetInteger(j[0], j[1].get<int>());
+  t.Operation("SetInteger", [](Animator& a, const Json& j) -> std::string {
+    int v = 0;
+    if (!(j.is_array() && j.size() == 2 && j[0].is_string() && FieldTraits<int>::Set(v, j[1], nullptr).empty())) {
+      return "expected [name, integer]";
+    }
+    a.SetInteger(j[0], v);
+    return {};
   });
-  t.Operation("SetFloat", [](Animator& a, const Json& j) {
-    if (j.is_array() && j.size() == 2 && j[0].is_string() && j[1].is_number()) a.SetFloat(j[0], j[1].get<float>());
+  t.Operation("SetFloat", [](Animator& a, const Json& j) -> std::string {
+    float v = 0;
+    if (!(j.is_array() && j.size() == 2 && j[0].is_string() && FieldTraits<float>::Set(v, j[1], nullptr).empty())) {
+      return "expected [name, number]";
+    }
+    a.SetFloat(j[0], v);
+    return {};
   });
 }
 

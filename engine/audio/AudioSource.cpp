@@ -132,8 +132,10 @@ KW_REGISTER_COMPONENT(AudioSource, "AudioSource") {
   t.Operation("Stop", &AudioSource::Stop);
   t.Operation("Pause", &AudioSource::Pause);
   t.Operation("UnPause", &AudioSource::UnPause);
-  t.Operation("PlayOneShot", [](AudioSource& s, const Json& j) {
-    if (j.is_string()) s.PlayOneShot(j.get<std::string>());
+  t.Operation("PlayOneShot", [](AudioSource& s, const Json& j) -> std::string {
+    if (!j.is_string()) return "expected a clip name";
+    s.PlayOneShot(j.get<std::string>());
+    return {};
   });
 }
 

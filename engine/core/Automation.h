@@ -1,5 +1,7 @@
 // Hooks through which the automation script reaches the modules that draw, take clicks and keep
-// the time of day. Each module installs its own when it is linked in and set up.
+// the time of day. They belong to a world: each world gets its own set when it is made, filled
+// by the installers of the modules linked in, and the program adds what only it knows (drawing,
+// whole frames), so two worlds in one process never reach each other's renderer or clock.
 #pragma once
 
 #include <functional>
@@ -8,6 +10,7 @@
 namespace eng {
 
 class SceneObject;
+class World;
 
 struct AutomationHooks {
   /// Clicks the interface element at a path; returns an error text, empty on success.
@@ -22,8 +25,12 @@ struct AutomationHooks {
   /// The time of day in minutes since midnight, or -1 when the scene keeps none ("until").
   std::function<int()> clockNow;
 
-  /// The hooks of this process.
-  static AutomationHooks& Global();
+  using Installer = void (*)(World& world, AutomationHooks& hooks);
+  /// Adds a module's installer, run for every world made afterwards (a module calls this from a
+  /// static initializer, so linking it in is enough). Returns true, for that initializer.
+  static bool AddInstaller(Installer installer);
+  /// Runs every installer on a new world's hooks; called by the world's constructor.
+  static void InstallAll(World& world, AutomationHooks& hooks);
 };
 
 }  // namespace eng

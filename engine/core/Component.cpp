@@ -56,10 +56,15 @@ void Component::StopRoutine(const RoutineHandle& handle) { m_owner->GetWorld().S
 
 void Component::StopAllRoutines() { m_owner->GetWorld().StopRoutines(*this); }
 
-bool Component::CallOperation(const std::string& operation, const Json& arg) {
+bool Component::CallOperation(const std::string& operation, const Json& arg, std::string* refused) {
   const OperationInfo* op = GetType().FindOperation(operation);
   if (!op) return false;
-  op->call(static_cast<Component*>(this), arg);
+  std::string err = op->call(static_cast<Component*>(this), arg);
+  if (!err.empty()) {
+    Log::Error("operation " + GetType().name + "." + operation + " on " + m_owner->Path() + ": argument " +
+               arg.dump(-1, ' ', false, Json::error_handler_t::replace) + " does not fit: " + err);
+    if (refused && refused->empty()) *refused = err;
+  }
   return true;
 }
 

@@ -67,8 +67,10 @@ class Component : public Object {
   void StopRoutine(const RoutineHandle& handle);
   void StopAllRoutines();
 
-  /// Calls the operation by name with an optional argument; false when the type has none.
-  bool CallOperation(const std::string& operation, const Json& arg = nullptr);
+  /// Calls the operation by name with an optional argument; false when the type has none. An
+  /// argument that does not fit is logged and the operation does not run; the reason then goes
+  /// to `refused` when given (the operation still counts as found).
+  bool CallOperation(const std::string& operation, const Json& arg = nullptr, std::string* refused = nullptr);
 
  private:
   friend class SceneObject;

@@ -2,10 +2,22 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 using Json = nlohmann::json;
+
+/// The deepest nesting of arrays and objects accepted from outside text. Every reader, checker
+/// and copy of a value recurses once per level, so a bound keeps hostile files off the stack; a
+/// scene's objects nest two levels per generation of "children", so 127 generations fit.
+inline constexpr int kMaxJsonDepth = 256;
+
+/// Parses outside text (files, arguments) into a value. Nothing (with `reason`) for text that is
+/// not JSON, a number beyond the range of a double, or nesting deeper than kMaxJsonDepth; the
+/// depth is checked before the value is built.
+std::optional<Json> ParseJson(std::string_view text, std::string* reason = nullptr);
 }  // namespace eng
 
 // The value type's own members, its reader (from text, a string or a stream), its writer and its

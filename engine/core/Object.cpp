@@ -55,9 +55,20 @@ Object* Object::Resolve(ObjectId id) {
 
 std::size_t Object::LiveCount() { return TheTable().live; }
 
-AutomationHooks& AutomationHooks::Global() {
-  static AutomationHooks hooks;
-  return hooks;
+namespace {
+std::vector<AutomationHooks::Installer>& Installers() {
+  static std::vector<AutomationHooks::Installer> installers;
+  return installers;
+}
+}  // namespace
+
+bool AutomationHooks::AddInstaller(Installer installer) {
+  Installers().push_back(installer);
+  return true;
+}
+
+void AutomationHooks::InstallAll(World& world, AutomationHooks& hooks) {
+  for (Installer install : Installers()) install(world, hooks);
 }
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 // Field conversions that are not templates, and the static member registry.
 #include "engine/core/Reflect.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
@@ -14,13 +16,22 @@ Json UnsignedToJson(unsigned long long v) { return v; }
 Json FloatToJson(double v) { return v; }
 
 std::string IntegerFromJson(const Json& j, long long& out) {
+  if (j.is_number_unsigned()) {
+    const unsigned long long u = j.get<unsigned long long>();
+    if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+      return "integer " + j.dump() + " out of range";
+    out = static_cast<long long>(u);
+    return {};
+  }
   if (j.is_number_integer()) {
     out = j.get<long long>();
     return {};
   }
   if (j.is_number_float()) {
-    double d = j.get<double>();
-    if (d == static_cast<double>(static_cast<long long>(d))) {
+    const double d = j.get<double>();
+    if (std::isfinite(d) && d == std::trunc(d)) {
+      // 2^63 is the first whole double past the range; -2^63 itself fits.
+      if (d >= 9223372036854775808.0 || d < -9223372036854775808.0) return "integer " + j.dump() + " out of range";
       out = static_cast<long long>(d);
       return {};
     }
@@ -32,15 +43,25 @@ std::string IntegerFromJson(const Json& j, long long& out) {
   return "expected an integer";
 }
 
+std::string IntegerOutOfRange(long long v, long long lo, unsigned long long hi) {
+  return "integer " + std::to_string(v) + " out of range (" + std::to_string(lo) + ".." + std::to_string(hi) + ")";
+}
+
 std::string FloatFromJson(const Json& j, float& out) {
-  if (!j.is_number()) return "expected a number";
-  out = j.get<float>();
+  double d = 0;
+  std::string err = FloatFromJson(j, d);
+  if (!err.empty()) return err;
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    return "number " + j.dump() + " out of range of a float";
+  out = static_cast<float>(d);
   return {};
 }
 
 std::string FloatFromJson(const Json& j, double& out) {
   if (!j.is_number()) return "expected a number";
-  out = j.get<double>();
+  const double d = j.get<double>();
+  if (!std::isfinite(d)) return "number out of range";
+  out = d;
   return {};
 }
 
@@ -52,8 +73,7 @@ std::string EnumFromJson(const Json& j, bool& isName, std::string& name, long lo
   }
   if (j.is_number_integer()) {
     isName = false;
-    number = j.get<long long>();
-    return {};
+    return IntegerFromJson(j, number);
   }
   return "expected a name";
 }
@@ -104,24 +124,42 @@ std::string MissingComponent(const Json& j, const std::string& typeName) {
 
 std::string ReadFloats(const Json& j, float* out, std::size_t n, const char* what) {
   if (!j.is_array() || j.size() != n) return std::string("expected ") + what;
+  float read[4];
   for (std::size_t i = 0; i < n; ++i) {
     if (!j[i].is_number()) return std::string("expected ") + what;
+    std::string err = FloatFromJson(j[i], read[i]);
+    if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
   }
-  for (std::size_t i = 0; i < n; ++i) out[i] = j[i].get<float>();
+  for (std::size_t i = 0; i < n; ++i) out[i] = read[i];
   return {};
 }
 
+namespace {
+/// Numbers that are there but too large for their place: their reason beats the shape message.
+bool IsRangeError(const std::string& err) { return err.rfind("item ", 0) == 0; }
+}  // namespace
+
 std::string FieldTraits<Quat>::Set(Quat& q, const Json& j, const RefResolver*) {
   float v[4];
-  if (j.is_array() && j.size() == 3 && ReadFloats(j, v, 3, "").empty()) {
-    q = math::Euler(v[0], v[1], v[2]);
-    return {};
+  if (j.is_array() && j.size() == 3) {
+    std::string err = ReadFloats(j, v, 3, "");
+    if (err.empty()) {
+      q = math::Euler(v[0], v[1], v[2]);
+      return {};
+    }
+    if (IsRangeError(err)) return err;
   }
-  if (j.is_array() && j.size() == 4 && ReadFloats(j, v, 4, "").empty()) {
-    Quat r(v[3], v[0], v[1], v[2]);
-    if (glm::length(r) < 1e-6f) return "zero rotation";
-    q = glm::normalize(r);
-    return {};
+  if (j.is_array() && j.size() == 4) {
+    std::string err = ReadFloats(j, v, 4, "");
+    if (err.empty()) {
+      // Normalised in double: the squares of large floats would overflow.
+      glm::dquat r(v[3], v[0], v[1], v[2]);
+      const double length = glm::length(r);
+      if (!(length >= 1e-6)) return "zero rotation";
+      q = Quat(glm::normalize(r));
+      return {};
+    }
+    if (IsRangeError(err)) return err;
   }
   return "expected Euler degrees [x, y, z] or a rotation [x, y, z, w]";
 }
@@ -149,9 +187,13 @@ std::string FieldTraits<Color>::Set(Color& c, const Json& j, const RefResolver*)
     return "bad colour \"" + s + "\"";
   }
   float v[4] = {0, 0, 0, 1};
-  if (j.is_array() && (j.size() == 3 || j.size() == 4) && ReadFloats(j, v, j.size(), "").empty()) {
-    c = {v[0], v[1], v[2], v[3]};
-    return {};
+  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+    std::string err = ReadFloats(j, v, j.size(), "");
+    if (err.empty()) {
+      c = {v[0], v[1], v[2], v[3]};
+      return {};
+    }
+    if (IsRangeError(err)) return err;
   }
   return "expected a colour [r, g, b, a] or \"#rrggbb\"";
 }
@@ -190,10 +232,6 @@ std::string RecordFromJson(const TypeInfo& type, void* record, const Json& j, co
     if (!err.empty()) return it.key() + ": " + err;
   }
   return {};
-}
-
-void ReportBadOperationArgument(const std::string& op, const Json& j) {
-  Log::Error("operation " + op + ": argument " + j.dump() + " does not fit; default used");
 }
 
 // ---- Statics ------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -74,13 +75,29 @@ struct FieldTraits;
 Json IntegerToJson(long long v);
 Json UnsignedToJson(unsigned long long v);
 Json FloatToJson(double v);
-/// Reads an integer (also a whole float, or a bool as 0 / 1) into `out`; the reason on failure.
+/// Reads an integer (also a whole float, or a bool as 0 / 1) into `out`; the reason on failure,
+/// also for a number beyond the range of long long.
 std::string IntegerFromJson(const Json& j, long long& out);
+/// The reason an integer read from a file does not fit its field's type.
+std::string IntegerOutOfRange(long long v, long long lo, unsigned long long hi);
+/// Reads a number; one that does not fit the type (1e308 into a float) is refused, not rounded
+/// to infinity.
 std::string FloatFromJson(const Json& j, float& out);
 std::string FloatFromJson(const Json& j, double& out);
 /// An enumeration's value in a file: its name (`isName`) or its number; the reason on failure.
 std::string EnumFromJson(const Json& j, bool& isName, std::string& name, long long& number);
 Json EnumToJson(const std::string* name, long long number);
+
+/// Whether `v` is a value of the integer type T.
+template <class T>
+constexpr bool FitsIn(long long v) {
+  if constexpr (std::is_signed_v<T>) {
+    return v >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+           v <= static_cast<long long>(std::numeric_limits<T>::max());
+  } else {
+    return v >= 0 && static_cast<unsigned long long>(v) <= std::numeric_limits<T>::max();
+  }
+}
 
 template <>
 struct FieldTraits<bool> {
@@ -102,8 +119,13 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static std::string Set(T& v, const Json& j, const RefResolver*) {
     long long read = 0;
     std::string err = IntegerFromJson(j, read);
-    if (err.empty()) v = static_cast<T>(read);
-    return err;
+    if (!err.empty()) return err;
+    if (!FitsIn<T>(read)) {
+      return IntegerOutOfRange(read, static_cast<long long>(std::numeric_limits<T>::min()),
+                               static_cast<unsigned long long>(std::numeric_limits<T>::max()));
+    }
+    v = static_cast<T>(read);
+    return {};
   }
 };
 
@@ -176,6 +198,11 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     std::string err = EnumFromJson(j, isName, name, number);
     if (!err.empty()) return err;
     if (!isName) {
+      using U = std::underlying_type_t<E>;
+      if (!FitsIn<U>(number)) {
+        return IntegerOutOfRange(number, static_cast<long long>(std::numeric_limits<U>::min()),
+                                 static_cast<unsigned long long>(std::numeric_limits<U>::max()));
+      }
       v = static_cast<E>(number);
       return {};
     }
@@ -291,17 +318,6 @@ struct FieldTraits<T, std::enable_if_t<HasStaticType<T>::value && !std::is_base_
   }
 };
 
-/// Turns a JSON argument into an operation parameter.
-template <class A>
-bool ArgFromJson(const Json& j, A& out) {
-  if constexpr (std::is_same_v<std::decay_t<A>, Json>) {
-    out = j;
-    return true;
-  } else {
-    return FieldTraits<std::decay_t<A>>::Set(out, j, nullptr).empty();
-  }
-}
-
 namespace detail {
 template <class T>
 void* SelfPtr(T* p) {
@@ -360,22 +376,59 @@ class TypeBuilder {
     return *this;
   }
 
-  /// An operation callable by name (delayed calls, messages, animation events, `call`).
+  /// An operation callable by name (delayed calls, messages, animation events, `call`). Every
+  /// form checks its argument the same way: null (no argument) gives the parameter its default;
+  /// a value that does not fit the parameter's type is refused and the operation does not run.
   template <class R, class C>
   TypeBuilder& Operation(const std::string& name, R (C::*fn)()) {
-    return AddOp(name, 0, [fn](void* self, const Json&) { (detail::FromSelf<T>(self)->*fn)(); });
+    return AddOp(name, 0, [fn](void* self, const Json&) {
+      (detail::FromSelf<T>(self)->*fn)();
+      return std::string();
+    });
+  }
+  template <class R, class C>
+  TypeBuilder& Operation(const std::string& name, R (C::*fn)() const) {
+    return AddOp(name, 0, [fn](void* self, const Json&) {
+      (detail::FromSelf<T>(self)->*fn)();
+      return std::string();
+    });
   }
   template <class R, class C, class A>
   TypeBuilder& Operation(const std::string& name, R (C::*fn)(A)) {
-    return AddOp(name, 1, [fn, name](void* self, const Json& j) {
+    return AddOp(name, 1, [fn](void* self, const Json& j) {
       std::decay_t<A> arg{};
-      if (!j.is_null() && !ArgFromJson(j, arg)) ReportBadArgument(name, j);
-      (detail::FromSelf<T>(self)->*fn)(arg);
+      std::string err = ArgumentFromJson(j, arg);
+      if (err.empty()) (detail::FromSelf<T>(self)->*fn)(arg);
+      return err;
     });
   }
-  /// An operation written as a lambda taking the object and the JSON argument.
-  TypeBuilder& Operation(const std::string& name, std::function<void(T&, const Json&)> fn) {
-    return AddOp(name, 1, [fn](void* self, const Json& j) { fn(*detail::FromSelf<T>(self), j); });
+  template <class R, class C, class A>
+  TypeBuilder& Operation(const std::string& name, R (C::*fn)(A) const) {
+    return AddOp(name, 1, [fn](void* self, const Json& j) {
+      std::decay_t<A> arg{};
+      std::string err = ArgumentFromJson(j, arg);
+      if (err.empty()) (detail::FromSelf<T>(self)->*fn)(arg);
+      return err;
+    });
+  }
+  /// An operation written as a function of the object and the JSON argument. It may return the
+  /// reason it refuses the argument (a `std::string`, empty when it ran) or nothing. A JSON type
+  /// error escaping it is taken as a refused argument rather than left to end the game.
+  template <class F,
+            class = std::enable_if_t<!std::is_member_function_pointer_v<F> && std::is_invocable_v<F&, T&, const Json&>>>
+  TypeBuilder& Operation(const std::string& name, F fn) {
+    return AddOp(name, 1, [fn](void* self, const Json& j) mutable -> std::string {
+      try {
+        if constexpr (std::is_convertible_v<std::invoke_result_t<F&, T&, const Json&>, std::string>) {
+          return fn(*detail::FromSelf<T>(self), j);
+        } else {
+          fn(*detail::FromSelf<T>(self), j);
+          return {};
+        }
+      } catch (const Json::exception& e) {
+        return e.what();
+      }
+    });
   }
 
   /// Lower runs earlier; a negative value puts creation before the rest of the scene.
@@ -385,19 +438,24 @@ class TypeBuilder {
   }
 
  private:
-  TypeBuilder& AddOp(const std::string& name, int arity, std::function<void(void*, const Json&)> call) {
+  TypeBuilder& AddOp(const std::string& name, int arity, std::function<std::string(void*, const Json&)> call) {
     m_info.operations.push_back({name, arity, std::move(call)});
     return *this;
   }
-  static void ReportBadArgument(const std::string& op, const Json& j);
+  /// The parameter read from an operation's argument: null keeps the default (delayed calls and
+  /// animation events pass none); the reason when the value does not fit.
+  template <class A>
+  static std::string ArgumentFromJson(const Json& j, A& out) {
+    if constexpr (std::is_same_v<A, Json>) {
+      out = j;
+      return {};
+    } else {
+      if (j.is_null()) return {};
+      return FieldTraits<A>::Set(out, j, nullptr);
+    }
+  }
   TypeInfo& m_info;
 };
-
-void ReportBadOperationArgument(const std::string& op, const Json& j);
-template <class T>
-void TypeBuilder<T>::ReportBadArgument(const std::string& op, const Json& j) {
-  ReportBadOperationArgument(op, j);
-}
 
 template <class T>
 const TypeInfo& RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)) {

@@ -69,13 +69,13 @@ Component* SceneObject::GetComponent(const TypeInfo& type) const {
   return nullptr;
 }
 
-int SceneObject::SendMessage(const std::string& operation, const Json& arg) {
+int SceneObject::SendMessage(const std::string& operation, const Json& arg, std::string* refused) {
   int taken = 0;
   // A handler may add components; index rather than iterate.
   for (std::size_t i = 0; i < m_components.size(); ++i) {
     Component* c = m_components[i].get();
     if (c->IsDestroyPending()) continue;
-    if (c->CallOperation(operation, arg)) ++taken;
+    if (c->CallOperation(operation, arg, refused)) ++taken;
   }
   return taken;
 }

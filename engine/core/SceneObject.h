@@ -91,8 +91,9 @@ class SceneObject : public Object {
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
 
-  /// Calls the named operation on every component that has it; returns how many took it.
-  int SendMessage(const std::string& operation, const Json& arg = nullptr);
+  /// Calls the named operation on every component that has it; returns how many took it. The
+  /// first component's reason for refusing the argument goes to `refused` when given.
+  int SendMessage(const std::string& operation, const Json& arg = nullptr, std::string* refused = nullptr);
   /// As SendMessage, on this object and every active descendant.
   int BroadcastMessage(const std::string& operation, const Json& arg = nullptr);
 

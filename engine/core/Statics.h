@@ -28,6 +28,20 @@ class StaticBuilder {
     m_info.fields.push_back(std::move(f));
     return *this;
   }
+  /// A member of state each world keeps for itself: `locate` gives the current world's instance
+  /// each time the field is read or written.
+  template <class Owner, class F>
+  StaticBuilder& Field(const std::string& name, Owner& (*locate)(), F Owner::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<F>::Name();
+    f.get = [locate, member](const void*) { return FieldTraits<F>::Get(locate().*member); };
+    f.set = [locate, member](void*, const Json& j, const RefResolver* r) {
+      return FieldTraits<F>::Set(locate().*member, j, r);
+    };
+    m_info.fields.push_back(std::move(f));
+    return *this;
+  }
 
  private:
   StaticClassInfo& m_info;

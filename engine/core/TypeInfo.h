@@ -41,7 +41,9 @@ struct FieldInfo {
 struct OperationInfo {
   std::string name;
   int arity = 0;  ///< 0 or 1 argument
-  std::function<void(void*, const Json&)> call;
+  /// Runs the operation; when its argument does not fit it does not run and the reason is
+  /// returned (empty when it ran).
+  std::function<std::string(void*, const Json&)> call;
 };
 
 enum CallbackFlags : unsigned {

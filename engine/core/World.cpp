@@ -18,6 +18,7 @@ RoutineState::~RoutineState() {
 World::World() : m_random(1) {
   m_previousCurrent = g_current;
   g_current = this;
+  AutomationHooks::InstallAll(*this, m_automation);
 }
 
 World::~World() {
@@ -466,6 +467,18 @@ bool World::LoadScene(int buildIndex, std::string* error) {
     return false;
   }
   return LoadScene(m_buildList[buildIndex], error);
+}
+
+bool World::CanLoadScene(const std::string& name, std::string* error) const {
+  std::string err;
+  bool ok = false;
+  if (!m_sceneSource.prepare || !m_sceneSource.build) {
+    err = "no scene source: cannot load scene \"" + name + "\"";
+  } else {
+    ok = m_sceneSource.prepare(name, err);
+  }
+  if (!ok && error) *error = err;
+  return ok;
 }
 
 void World::RequestScene(const std::string& name) {

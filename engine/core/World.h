@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Automation.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
@@ -128,6 +129,9 @@ class World {
   /// cannot be read, in which case the old scene stays.
   bool LoadScene(const std::string& name, std::string* error = nullptr);
   bool LoadScene(int buildIndex, std::string* error = nullptr);
+  /// Whether the scene `name` would load now: the source's check of the file, which touches
+  /// nothing. False, with `error`, when it would fail (no such scene, a broken file, no source).
+  bool CanLoadScene(const std::string& name, std::string* error = nullptr) const;
   /// Loads at the end of the current frame.
   void RequestScene(const std::string& name);
   void RequestScene(int buildIndex);
@@ -153,6 +157,8 @@ class World {
   Random& Rng() { return m_random; }
   void RequestQuit() { m_quitRequested = true; }
   bool QuitRequested() const { return m_quitRequested; }
+  /// This world's hooks for the automation script (see Automation.h).
+  AutomationHooks& Automation() { return m_automation; }
 
   // Delayed calls and routines (reached through Component) -----------------------------------
   void ScheduleInvoke(Component& c, const std::string& operation, float seconds, float interval);
@@ -248,6 +254,7 @@ class World {
   std::map<int, std::function<void(const std::string&)>> m_sceneLoadedListeners;
   int m_nextListenerId = 1;
   bool m_quitRequested = false;
+  AutomationHooks m_automation;
   World* m_previousCurrent = nullptr;
 };
 

@@ -106,14 +106,15 @@ std::shared_ptr<const Json> Content::ReadJson(const std::string& relative, LoadE
     if (error) *error = {"content/" + relative, "", "cannot read the file"};
     return nullptr;
   }
-  try {
-    auto j = std::make_shared<const Json>(Json::parse(*text));
-    S().cache[relative] = j;
-    return j;
-  } catch (const Json::parse_error& e) {
-    if (error) *error = {"content/" + relative, "", std::string("not valid JSON: ") + e.what()};
+  std::string why;
+  std::optional<Json> parsed = ParseJson(*text, &why);
+  if (!parsed) {
+    if (error) *error = {"content/" + relative, "", why};
     return nullptr;
   }
+  auto j = std::make_shared<const Json>(std::move(*parsed));
+  S().cache[relative] = j;
+  return j;
 }
 
 void Content::ClearCache() { S().cache.clear(); }

@@ -2,10 +2,12 @@
 #include "engine/data/Prefs.h"
 
 #include <map>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <variant>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 #include "engine/data/Files.h"
 #include "engine/platform/UserFolders.h"
 
@@ -54,16 +56,26 @@ bool Prefs::Open(const std::filesystem::path& file) {
   if (!text) {
     problem = err;
   } else {
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("values") || !j["values"].is_object()) {
-      problem = "not a preference file";
+    std::string why;
+    std::optional<Json> parsed = ParseJson(*text, &why);
+    const Json* values = nullptr;
+    if (parsed && parsed->is_object()) {
+      auto found = parsed->find("values");
+      if (found != parsed->end() && found->is_object()) values = &*found;
+    }
+    if (!values) {
+      problem = parsed ? "not a preference file" : "not a preference file: " + why;
     } else {
-      for (auto it = j["values"].begin(); it != j["values"].end(); ++it) {
+      for (auto it = values->begin(); it != values->end(); ++it) {
         const auto& v = it.value();
-        if (v.is_object() && v.size() == 1 && v.contains("int") && v["int"].is_number_integer()) {
-          s.values[it.key()] = v["int"].get<int>();
-        } else if (v.is_object() && v.size() == 1 && v.contains("float") && v["float"].is_number()) {
-          s.values[it.key()] = v["float"].get<float>();
+        long long i = 0;
+        float f = 0;
+        // A value that does not fit its type is damage, not a value to wrap or round to infinity.
+        if (v.is_object() && v.size() == 1 && v.contains("int") && v["int"].is_number_integer() &&
+            IntegerFromJson(v["int"], i).empty() && FitsIn<int>(i)) {
+          s.values[it.key()] = static_cast<int>(i);
+        } else if (v.is_object() && v.size() == 1 && v.contains("float") && FloatFromJson(v["float"], f).empty()) {
+          s.values[it.key()] = f;
         } else if (v.is_object() && v.size() == 1 && v.contains("text") && v["text"].is_string()) {
           s.values[it.key()] = v["text"].get<std::string>();
         } else {

@@ -16,6 +16,19 @@ const std::set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "a
 std::string ScenePath(const std::string& name) { return "scenes/" + name + ".json"; }
 std::string TemplatePath(const std::string& name) { return "templates/" + name + ".json"; }
 
+/// The member `key` of `j`, or null when `j` is no object or lacks it. A const value must not be
+/// indexed by a key it does not hold (the library asserts), so every lookup of a key that a file
+/// may leave out goes through here or through contains().
+const Json* Member(const Json& j, const char* key) {
+  if (!j.is_object()) return nullptr;
+  auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+
+/// Generations of "children" a file may nest: the checker and the builder recurse once per
+/// generation, and each takes two levels of the JSON reader's bound.
+constexpr int kMaxObjectDepth = kMaxJsonDepth / 2 - 1;
+
 /// Names visible to a path inside one file: its roots by the names the file gives them.
 struct Scope {
   std::vector<std::pair<std::string, SceneObject*>> roots;
@@ -83,8 +96,9 @@ struct Checker {
     if (o.contains("template") && o["template"].is_string()) {
       LoadError ignored;
       auto doc = Content::ReadJson(TemplatePath(o["template"].get<std::string>()), &ignored);
-      if (doc && doc->is_object() && (*doc)["objects"].is_array() && !(*doc)["objects"].empty()) {
-        const Json& root = (*doc)["objects"][0];
+      const Json* objects = doc ? Member(*doc, "objects") : nullptr;
+      if (objects && objects->is_array() && !objects->empty() && (*objects)[0].is_object()) {
+        const Json& root = (*objects)[0];
         if (root.contains("name") && root["name"].is_string()) name = root["name"].get<std::string>();
         if (o.contains("name") && o["name"].is_string()) name = o["name"].get<std::string>();
         std::string self = prefix.empty() ? name : prefix + "/" + name;
@@ -141,8 +155,11 @@ struct Checker {
     return true;
   }
 
-  bool CheckObject(const Json& o, const std::string& file, const std::string& ptr, LoadError& e) {
+  bool CheckObject(const Json& o, const std::string& file, const std::string& ptr, LoadError& e, int depth = 0) {
     if (!o.is_object()) return Fail(e, file, ptr, "an object must be a JSON object");
+    if (depth >= kMaxObjectDepth) {
+      return Fail(e, file, ptr, "\"children\" nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
     for (auto it = o.begin(); it != o.end(); ++it) {
       if (!kObjectKeys.count(it.key())) return Fail(e, file, ptr + "/" + it.key(), "unknown key \"" + it.key() + "\"");
     }
@@ -156,7 +173,8 @@ struct Checker {
     if (o.contains("name") && !o["name"].is_string()) return Fail(e, file, ptr + "/name", "expected a string");
     if (o.contains("tag") && !o["tag"].is_string()) return Fail(e, file, ptr + "/tag", "expected a string");
     if (o.contains("layer")) {
-      if (!o["layer"].is_number_integer() || o["layer"].get<int>() < 0 || o["layer"].get<int>() > 31)
+      long long layer = -1;
+      if (!o["layer"].is_number_integer() || !IntegerFromJson(o["layer"], layer).empty() || layer < 0 || layer > 31)
         return Fail(e, file, ptr + "/layer", "expected a layer 0..31");
     }
     if (o.contains("active") && !o["active"].is_boolean()) return Fail(e, file, ptr + "/active", "expected a bool");
@@ -179,7 +197,7 @@ struct Checker {
       const Json& ch = o["children"];
       if (!ch.is_array()) return Fail(e, file, ptr + "/children", "\"children\" must be a list");
       for (std::size_t i = 0; i < ch.size(); ++i) {
-        if (!CheckObject(ch[i], file, ptr + "/children/" + std::to_string(i), e)) return false;
+        if (!CheckObject(ch[i], file, ptr + "/children/" + std::to_string(i), e, depth + 1)) return false;
       }
     }
     return true;
@@ -280,7 +298,13 @@ struct Builder {
     }
     scopes.push_back(std::make_unique<Scope>());
     Scope& scope = *scopes.back();
-    const Json& root = (*doc)["objects"][0];
+    // Checked before anything is built; a template that fails it here is a broken cache.
+    const Json* objects = Member(*doc, "objects");
+    if (!objects || !objects->is_array() || objects->empty()) {
+      Fail({"content/" + TemplatePath(name), "", "expected an object with an \"objects\" list"});
+      return nullptr;
+    }
+    const Json& root = (*objects)[0];
     return BuildObject(root, "content/" + TemplatePath(name), "/objects/0", parent, scope, true);
   }
 
@@ -350,8 +374,9 @@ void SceneFiles::Install(World& world) {
   if (Content::Exists("scenes/build.json")) {
     auto doc = Content::ReadJson("scenes/build.json", &e);
     std::vector<std::string> names;
-    if (doc && doc->is_object() && (*doc)["scenes"].is_array()) {
-      for (auto& n : (*doc)["scenes"]) {
+    const Json* scenes = doc ? Member(*doc, "scenes") : nullptr;
+    if (scenes && scenes->is_array()) {
+      for (auto& n : *scenes) {
         if (n.is_string()) names.push_back(n.get<std::string>());
       }
     } else {
@@ -382,6 +407,7 @@ bool SceneFiles::CheckScene(const std::string& name, LoadError& error, const Wor
 
 bool SceneFiles::BuildScene(World& world, const std::string& name, LoadError& error) {
   auto doc = Content::ReadJson(ScenePath(name), &error);
+  if (!doc) return false;
   return BuildDocument(world, *doc, "content/" + ScenePath(name), error);
 }
 

@@ -176,8 +176,8 @@ bool GetNamedValue(const World& world, const std::string& name, Json& out, std::
 bool SetNamedValue(World& world, const std::string& name, const std::string& valueText, std::string& error) {
   Target t;
   if (!FindTarget(world, name, t, error)) return false;
-  Json v = Json::parse(valueText, nullptr, false);
-  if (v.is_discarded()) v = valueText;  // bare words are text
+  std::optional<Json> parsed = ParseJson(valueText);
+  Json v = parsed ? std::move(*parsed) : Json(valueText);  // bare words are text
   // Enumerations and references accept bare names; numbers typed as text do not.
   std::string err = t.field->set(t.self, v, nullptr);
   if (!err.empty()) {

@@ -500,6 +500,8 @@ float Input::GetAxis(const std::string& name) {
 }
 
 void Input::SetButton(const std::string& name, bool down) { Feed(S().fedButtons[name], down); }
+bool Input::IsKey(const std::string& name) { return IsKeyName(name); }
+
 void Input::SetKey(const std::string& key, bool down) { Feed(S().keys[KeyId(key)], down); }
 void Input::SetAxis(const std::string& name, float value) {
   S().fedAxes[name] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;

@@ -61,6 +61,9 @@ class Input {
   static void SetButton(const std::string& name, bool down);
   /// Holds an axis at `value` (clamped to -1..1) until set again; visible at once.
   static void SetAxis(const std::string& name, float value);
+  /// True when `name` is a key of the keyboard ("Left Shift", "leftshift"; case and spaces do
+  /// not count).
+  static bool IsKey(const std::string& name);
   /// Feeds a key as the keyboard would; mapped buttons and axes see it at the next BeginFrame.
   static void SetKey(const std::string& key, bool down);
   /// Clears everything held and fed and forgets the input map (it is read again at the next

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/SdlAccess.h"
 
 namespace eng {
 namespace {
@@ -100,6 +101,11 @@ void PadRemoved(SDL_JoystickID id) {
   Input::FeedPadConnected(id, {}, false);
 }
 }  // namespace
+
+bool HandleWindowEvent(const WindowEvent& event) {
+  HandleSdlEvent(event.sdl);
+  return false;
+}
 
 void HandleSdlEvent(const SDL_Event& e) {
   StartControllers();

@@ -74,23 +74,17 @@ KW_REGISTER_COMPONENT(NavMeshAgent, "NavMeshAgent") {
   t.Operation("ResetPath", &NavMeshAgent::ResetPath);
   t.Operation("Stop", &NavMeshAgent::Stop);
   t.Operation("Resume", &NavMeshAgent::Resume);
-  t.Operation("SetDestination", [](NavMeshAgent& a, const Json& j) {
+  t.Operation("SetDestination", [](NavMeshAgent& a, const Json& j) -> std::string {
     Vec3 v;
     std::string err = FieldTraits<Vec3>::Set(v, j, nullptr);
-    if (!err.empty()) {
-      Log::Error("NavMeshAgent.SetDestination on " + a.GetObject().Path() + ": " + err);
-      return;
-    }
-    a.SetDestination(v);
+    if (err.empty()) a.SetDestination(v);
+    return err;
   });
-  t.Operation("Warp", [](NavMeshAgent& a, const Json& j) {
+  t.Operation("Warp", [](NavMeshAgent& a, const Json& j) -> std::string {
     Vec3 v;
     std::string err = FieldTraits<Vec3>::Set(v, j, nullptr);
-    if (!err.empty()) {
-      Log::Error("NavMeshAgent.Warp on " + a.GetObject().Path() + ": " + err);
-      return;
-    }
-    a.Warp(v);
+    if (err.empty()) a.Warp(v);
+    return err;
   });
 }
 

@@ -1,9 +1,26 @@
 // A flat tree of boxes, four children to a node, for ray casts through the world. Each node keeps
 // its children's boxes side by side, so a ray meets all four with one set of vector operations and
 // never follows a pointer to learn whether a child is worth a visit. Private to the module.
+//
+// The build picks how the four boxes are met: with SSE2 (KW_SIMD=1, the default on x86) or in plain
+// C++ (KW_SIMD=0, for any other processor). Both give the same answers; each lives in its own
+// namespace, so a program may hold both (the tests run each).
 #pragma once
 
+#ifndef KW_SIMD
+#if defined(__SSE2__)
+#define KW_SIMD 1
+#else
+#define KW_SIMD 0
+#endif
+#endif
+
+#if KW_SIMD
+#if !defined(__SSE2__)
+#error "KW_SIMD needs SSE2: configure with -DKW_SIMD=OFF on this processor"
+#endif
 #include <emmintrin.h>
+#endif
 
 #include <array>
 #include <cstdint>
@@ -11,6 +28,11 @@
 #include <vector>
 
 namespace eng::physics_detail {
+#if KW_SIMD
+inline namespace sse2 {
+#else
+inline namespace plain {
+#endif
 
 struct QueryBox {
   float lo[3];
@@ -64,16 +86,64 @@ class QueryTree {
   float m_cost = 0, m_builtCost = 0;  ///< the children's box areas summed, now and when built
 };
 
+namespace query_lanes {
+// Four lanes of floats, met together: SSE2 registers, or plain arrays with the same rules (a
+// comparison with not-a-number is false; max and min then give their second operand).
+#if KW_SIMD
+using Lanes = __m128;
+inline Lanes Splat(float v) { return _mm_set1_ps(v); }
+inline Lanes Load(const float* p) { return _mm_load_ps(p); }
+inline Lanes Sub(Lanes a, Lanes b) { return _mm_sub_ps(a, b); }
+inline Lanes Mul(Lanes a, Lanes b) { return _mm_mul_ps(a, b); }
+inline Lanes Max(Lanes a, Lanes b) { return _mm_max_ps(a, b); }
+inline Lanes Min(Lanes a, Lanes b) { return _mm_min_ps(a, b); }
+/// Bit k set where lane k of `a` <= lane k of `b`.
+inline int LessEqualMask(Lanes a, Lanes b) { return _mm_movemask_ps(_mm_cmple_ps(a, b)); }
+inline void Store(float* p, Lanes a) { _mm_store_ps(p, a); }
+#else
+struct Lanes {
+  float v[4];
+};
+inline Lanes Splat(float x) { return {{x, x, x, x}}; }
+inline Lanes Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
+template <class Op>
+inline Lanes Each(const Lanes& a, const Lanes& b, Op op) {
+  return {{op(a.v[0], b.v[0]), op(a.v[1], b.v[1]), op(a.v[2], b.v[2]), op(a.v[3], b.v[3])}};
+}
+inline Lanes Sub(const Lanes& a, const Lanes& b) {
+  return Each(a, b, [](float x, float y) { return x - y; });
+}
+inline Lanes Mul(const Lanes& a, const Lanes& b) {
+  return Each(a, b, [](float x, float y) { return x * y; });
+}
+inline Lanes Max(const Lanes& a, const Lanes& b) {
+  return Each(a, b, [](float x, float y) { return x > y ? x : y; });
+}
+inline Lanes Min(const Lanes& a, const Lanes& b) {
+  return Each(a, b, [](float x, float y) { return x < y ? x : y; });
+}
+inline int LessEqualMask(const Lanes& a, const Lanes& b) {
+  int mask = 0;
+  for (int k = 0; k < 4; ++k) mask |= (a.v[k] <= b.v[k] ? 1 : 0) << k;
+  return mask;
+}
+inline void Store(float* p, const Lanes& a) {
+  for (int k = 0; k < 4; ++k) p[k] = a.v[k];
+}
+#endif
+}  // namespace query_lanes
+
 template <class Visit>
 void QueryTree::Ray(const float from[3], const float inverse[3], float limit, Visit&& visit) const {
+  using namespace query_lanes;
   if (m_nodes.empty()) return;
   // Each axis meets the near face first: the lower one when the segment runs towards +axis.
   const int nearX = inverse[0] >= 0 ? 0 : 3, nearY = inverse[1] >= 0 ? 1 : 4, nearZ = inverse[2] >= 0 ? 2 : 5;
   const int farX = 3 - nearX, farY = 5 - nearY, farZ = 7 - nearZ;
-  const __m128 ox = _mm_set1_ps(from[0]), oy = _mm_set1_ps(from[1]), oz = _mm_set1_ps(from[2]);
-  const __m128 ix = _mm_set1_ps(inverse[0]), iy = _mm_set1_ps(inverse[1]), iz = _mm_set1_ps(inverse[2]);
-  const __m128 zero = _mm_setzero_ps();
-  __m128 far = _mm_set1_ps(limit);
+  const Lanes ox = Splat(from[0]), oy = Splat(from[1]), oz = Splat(from[2]);
+  const Lanes ix = Splat(inverse[0]), iy = Splat(inverse[1]), iz = Splat(inverse[2]);
+  const Lanes zero = Splat(0);
+  Lanes far = Splat(limit);
 
   // Each level pushes at most three children and goes on with the fourth.
   thread_local std::vector<Entry> stack;
@@ -86,18 +156,18 @@ void QueryTree::Ray(const float from[3], const float inverse[3], float limit, Vi
   for (;;) {
     if (ref >= 0) {
       const Node& n = m_nodes[static_cast<std::size_t>(ref)];
-      const __m128 tnx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.box[nearX]), ox), ix);
-      const __m128 tny = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.box[nearY]), oy), iy);
-      const __m128 tnz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.box[nearZ]), oz), iz);
-      const __m128 tfx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.box[farX]), ox), ix);
-      const __m128 tfy = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.box[farY]), oy), iy);
-      const __m128 tfz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.box[farZ]), oz), iz);
-      const __m128 enter = _mm_max_ps(_mm_max_ps(tnx, tny), _mm_max_ps(tnz, zero));
-      const __m128 exit = _mm_min_ps(_mm_min_ps(tfx, tfy), _mm_min_ps(tfz, far));
-      int hits = _mm_movemask_ps(_mm_cmple_ps(enter, exit)) & n.used;
+      const Lanes tnx = Mul(Sub(Load(n.box[nearX]), ox), ix);
+      const Lanes tny = Mul(Sub(Load(n.box[nearY]), oy), iy);
+      const Lanes tnz = Mul(Sub(Load(n.box[nearZ]), oz), iz);
+      const Lanes tfx = Mul(Sub(Load(n.box[farX]), ox), ix);
+      const Lanes tfy = Mul(Sub(Load(n.box[farY]), oy), iy);
+      const Lanes tfz = Mul(Sub(Load(n.box[farZ]), oz), iz);
+      const Lanes enter = Max(Max(tnx, tny), Max(tnz, zero));
+      const Lanes exit = Min(Min(tfx, tfy), Min(tfz, far));
+      int hits = LessEqualMask(enter, exit) & n.used;
       if (hits) {
         alignas(16) float at[4];
-        _mm_store_ps(at, enter);
+        Store(at, enter);
         // The children crossed, nearest first (at most four: a few compares).
         Entry found[4];
         int count = 0;
@@ -114,7 +184,7 @@ void QueryTree::Ray(const float from[3], const float inverse[3], float limit, Vi
       }
     } else {
       limit = visit(static_cast<std::uint32_t>(~ref), limit);
-      far = _mm_set1_ps(limit);
+      far = Splat(limit);
     }
     // Next: the nearest waiting entry that still lies within the limit.
     for (;;) {
@@ -128,4 +198,5 @@ void QueryTree::Ray(const float from[3], const float inverse[3], float limit, Vi
   }
 }
 
+}  // inline namespace
 }  // namespace eng::physics_detail

@@ -5,15 +5,16 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
-#include "engine/platform/Window.h"
+#include "engine/platform/SdlAccess.h"
 
 namespace eng::imgui_platform {
 
-bool Init(GlWindow& window) { return ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GlContext()); }
+bool Init(GlWindow& window) { return ImGui_ImplSDL2_InitForOpenGL(SdlWindowOf(window), window.GlContext()); }
 
 void NewFrame() { ImGui_ImplSDL2_NewFrame(); }
 
-bool ProcessEvent(const SDL_Event& event, bool overlayShown) {
+bool ProcessEvent(const WindowEvent& windowEvent, bool overlayShown) {
+  const SDL_Event& event = windowEvent.sdl;
   ImGui_ImplSDL2_ProcessEvent(&event);
   if (!overlayShown) return false;
   const ImGuiIO& io = ImGui::GetIO();

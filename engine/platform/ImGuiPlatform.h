@@ -2,11 +2,10 @@
 // drawing side lives with the renderer.
 #pragma once
 
-union SDL_Event;
-
 namespace eng {
 
 class GlWindow;
+struct WindowEvent;
 
 namespace imgui_platform {
 /// Needs an ImGui context made by the caller; false when the backend refuses.
@@ -15,7 +14,7 @@ void NewFrame();
 /// Feeds ImGui. True when the event is a press, motion, wheel or text that ImGui wants for
 /// itself (the caller then keeps it from the game); releases are never claimed, so no game key
 /// or button stays held.
-bool ProcessEvent(const SDL_Event& event, bool overlayShown);
+bool ProcessEvent(const WindowEvent& event, bool overlayShown);
 void Shutdown();
 }  // namespace imgui_platform
 

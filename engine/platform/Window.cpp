@@ -4,6 +4,10 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "engine/platform/SdlAccess.h"
 
 namespace eng {
 namespace {
@@ -86,12 +90,13 @@ GlWindow::~GlWindow() {
   if (m_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void GlWindow::AddEventListener(std::function<bool(const SDL_Event&)> listener) {
+void GlWindow::AddEventListener(std::function<bool(const WindowEvent&)> listener) {
   m_listeners.push_back(std::move(listener));
 }
 
 void GlWindow::PollEvents() {
-  SDL_Event e;
+  WindowEvent event{};
+  SDL_Event& e = event.sdl;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) m_closeRequested = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
@@ -104,7 +109,7 @@ void GlWindow::PollEvents() {
       if (k >= SDLK_F1 && k <= SDLK_F12 && onFunctionKey) onFunctionKey(static_cast<int>(k - SDLK_F1) + 1);
     }
     for (auto& l : m_listeners) {
-      if (l(e)) break;
+      if (l(event)) break;
     }
   }
 }
@@ -140,6 +145,17 @@ float GlWindow::PixelScale() const {
 void GlWindow::MakeCurrent() { SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)); }
 
 void GlWindow::Swap() { SDL_GL_SwapWindow(m_window); }
+
+void GlWindow::Hide() { SDL_HideWindow(m_window); }
+
+SDL_Window* SdlWindowOf(const GlWindow& window) { return window.m_window; }
+
+bool DisplayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  const char* drv = std::getenv("SDL_VIDEODRIVER");
+  return (x && *x) || (wl && *wl) || (drv && std::string(drv) == "offscreen");
+}
 
 std::string GlWindow::DriverName() const {
   const char* d = SDL_GetCurrentVideoDriver();

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-union SDL_Event;
 struct SDL_Window;
 
 namespace eng {
+
+/// An event of the window's queue; only the modules that see SDL look inside (SdlAccess.h).
+struct WindowEvent;
 
 struct WindowOptions {
   std::string title = "Kestrelwood";
@@ -43,9 +45,9 @@ class GlWindow {
   /// Drains the event queue. Quit and close requests set CloseRequested, F11 toggles full
   /// screen, F1..F12 reach `onFunctionKey`; every event is also handed to the listeners.
   void PollEvents();
-  /// Called with every SDL event in PollEvents, in the order added, until one returns true
-  /// (it took the event, as the overlay does with clicks on its panels).
-  void AddEventListener(std::function<bool(const SDL_Event&)> listener);
+  /// Called with every event in PollEvents, in the order added, until one returns true (it took
+  /// the event, as the overlay does with clicks on its panels).
+  void AddEventListener(std::function<bool(const WindowEvent&)> listener);
   /// Called with 1..12 when a function key goes down (F11 toggles full screen first).
   std::function<void(int)> onFunctionKey;
 
@@ -63,12 +65,14 @@ class GlWindow {
   float PixelScale() const;
   void MakeCurrent();
   void Swap();
+  /// Takes the window off the screen; it and its GL context stay.
+  void Hide();
   /// Name of the SDL video driver in use ("x11", "wayland", "offscreen").
   std::string DriverName() const;
-  SDL_Window* Handle() const { return m_window; }
   void* GlContext() const { return m_context; }
 
  private:
+  friend SDL_Window* SdlWindowOf(const GlWindow& window);
   GlWindow() = default;
   static std::unique_ptr<GlWindow> Create(const WindowOptions& options, bool offscreen, std::string& error);
   SDL_Window* m_window = nullptr;
@@ -76,8 +80,12 @@ class GlWindow {
   bool m_closeRequested = false;
   bool m_fullscreen = false;
   bool m_ownsVideo = false;
-  std::vector<std::function<bool(const SDL_Event&)>> m_listeners;
+  std::vector<std::function<bool(const WindowEvent&)>> m_listeners;
 };
+
+/// True when a window can be shown here: an X or Wayland display, or SDL's offscreen driver
+/// chosen by the environment.
+bool DisplayAvailable();
 
 /// Seconds on a steady clock, for the main loop's frame time only.
 double SteadySeconds();

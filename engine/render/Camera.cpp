@@ -4,13 +4,22 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderSettings.h"
 
 namespace eng {
 namespace {
-int g_screenWidth = 1280;
-int g_screenHeight = 720;
+/// Where a world keeps its screen size: a system with no steps, so it lives and dies with the world.
+struct ScreenSlot : System {
+  int width = 1280;
+  int height = 720;
+};
+
+Vec4 ScreenRect(const Camera& c) {
+  const World& w = c.GetObject().GetWorld();
+  return c.PixelRect(Camera::ScreenWidth(w), Camera::ScreenHeight(w));
+}
 }  // namespace
 
 KW_REGISTER_COMPONENT(Camera, "Camera") {
@@ -67,7 +76,7 @@ Vec4 Camera::PixelRect(int width, int height) const {
 }
 
 float Camera::Aspect() const {
-  Vec4 r = PixelRect(g_screenWidth, g_screenHeight);
+  Vec4 r = ScreenRect(*this);
   return r.w > 0 ? r.z / r.w : 1.0f;
 }
 
@@ -82,7 +91,7 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
   Vec3 v = WorldToViewportPoint(world);
-  Vec4 r = PixelRect(g_screenWidth, g_screenHeight);
+  Vec4 r = ScreenRect(*this);
   return {r.x + v.x * r.z, r.y + v.y * r.w, v.z};
 }
 
@@ -99,7 +108,7 @@ Ray Camera::ViewportPointToRay(const Vec2& viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vec2& pixels) const {
-  Vec4 r = PixelRect(g_screenWidth, g_screenHeight);
+  Vec4 r = ScreenRect(*this);
   Vec2 v{r.z > 0 ? (pixels.x - r.x) / r.z : 0.5f, r.w > 0 ? (pixels.y - r.y) / r.w : 0.5f};
   return ViewportPointToRay(v);
 }
@@ -119,21 +128,29 @@ Camera* Camera::Main() {
   return best;
 }
 
-void Camera::SetScreenSize(int width, int height) {
-  g_screenWidth = std::max(1, width);
-  g_screenHeight = std::max(1, height);
+void Camera::SetScreenSize(World& world, int width, int height) {
+  ScreenSlot& s = world.GetOrAddSystem<ScreenSlot>();
+  s.width = std::max(1, width);
+  s.height = std::max(1, height);
 }
-int Camera::ScreenWidth() { return g_screenWidth; }
-int Camera::ScreenHeight() { return g_screenHeight; }
+int Camera::ScreenWidth(const World& world) {
+  const ScreenSlot* s = world.GetSystem<ScreenSlot>();
+  return s ? s->width : ScreenSlot{}.width;
+}
+int Camera::ScreenHeight(const World& world) {
+  const ScreenSlot* s = world.GetSystem<ScreenSlot>();
+  return s ? s->height : ScreenSlot{}.height;
+}
 
 KW_REGISTER_COMPONENT(DirectionalLight, "DirectionalLight") {
   t.Field("color", &DirectionalLight::color).Field("intensity", &DirectionalLight::intensity);
 }
 
 void DirectionalLight::Apply() {
-  RenderSettings::sunDirection = GetTransform().Forward();
-  RenderSettings::sunColor = color;
-  RenderSettings::sunIntensity = intensity;
+  RenderSettings& look = RenderSettings::Of(GetObject().GetWorld());
+  look.sunDirection = GetTransform().Forward();
+  look.sunColor = color;
+  look.sunIntensity = intensity;
 }
 
 }  // namespace eng

@@ -76,17 +76,19 @@ class Camera : public Component {
   /// The enabled camera tagged "MainCamera", else the enabled camera of lowest depth; null when
   /// there is none. Cameras with a target texture (previews) are left out.
   static Camera* Main();
-  /// Size in pixels of what the cameras draw into: the window, or the offscreen picture.
-  static void SetScreenSize(int width, int height);
-  static int ScreenWidth();
-  static int ScreenHeight();
+  /// Size in pixels of what the cameras of `world` draw into: its window, or the offscreen
+  /// picture (the renderer sets it each frame it draws the world). 1280 x 720 until set; each
+  /// world keeps its own.
+  static void SetScreenSize(World& world, int width, int height);
+  static int ScreenWidth(const World& world);
+  static int ScreenHeight(const World& world);
 
   /// Viewport of this camera in pixels of a target of `width` x `height`, origin top left.
   Vec4 PixelRect(int width, int height) const;
 };
 
-/// A directional light: while enabled it sets the sun of RenderSettings from its own forward,
-/// colour and intensity each frame.
+/// A directional light: while enabled it sets the sun of its world's RenderSettings from its own
+/// forward, colour and intensity each frame.
 class DirectionalLight : public Component {
   KW_COMPONENT(DirectionalLight, Component)
  public:

@@ -96,7 +96,7 @@ DebugOverlay::~DebugOverlay() {
   ImGui::DestroyContext();
 }
 
-bool DebugOverlay::ProcessEvent(const SDL_Event& event) {
+bool DebugOverlay::ProcessEvent(const WindowEvent& event) {
   // ImGui keeps track of keys and the mouse even while hidden, so it is not confused on show.
   return imgui_platform::ProcessEvent(event, m_visible);
 }

@@ -10,11 +10,10 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 
-union SDL_Event;
-
 namespace eng {
 
 class GlWindow;
+struct WindowEvent;
 
 /// Real milliseconds of the last frame, split by the main loop.
 struct FrameTimes {
@@ -44,7 +43,7 @@ class DebugOverlay {
   void Select(ObjectId id) { m_selected = id; }
   ObjectId Selected() const { return m_selected; }
   /// Every window event; true when the overlay is shown and took the event for itself.
-  bool ProcessEvent(const SDL_Event& event);
+  bool ProcessEvent(const WindowEvent& event);
   /// Builds and draws the overlay into the bound framebuffer; nothing while hidden.
   void Draw(World& world, const FrameTimes& times, const RenderStats& stats);
 

@@ -1,60 +1,44 @@
-// Defaults of the render settings: a clear midday.
+// Render settings kept by each world, and their names for the automation's get and set.
 #include "engine/render/RenderSettings.h"
 
 #include "engine/core/Statics.h"
+#include "engine/core/World.h"
 
 namespace eng {
+namespace {
+/// Where a world keeps its settings: a system with no steps, so they live and die with the world.
+struct RenderSettingsSlot : System {
+  RenderSettings settings;
+};
+}  // namespace
 
-Vec3 RenderSettings::sunDirection{0.4f, -1.0f, 0.6f};
-Color RenderSettings::sunColor{1.0f, 0.96f, 0.88f, 1};
-float RenderSettings::sunIntensity = 1.0f;
-Color RenderSettings::ambientColor{0.38f, 0.42f, 0.5f, 1};
-Color RenderSettings::skyTopColor{0.28f, 0.5f, 0.86f, 1};
-Color RenderSettings::skyHorizonColor{0.75f, 0.85f, 0.95f, 1};
-Color RenderSettings::groundColor{0.36f, 0.36f, 0.34f, 1};
-bool RenderSettings::fog = false;
-Color RenderSettings::fogColor{0.75f, 0.82f, 0.9f, 1};
-float RenderSettings::fogStart = 60;
-float RenderSettings::fogEnd = 250;
-bool RenderSettings::shadows = true;
-float RenderSettings::shadowDistance = 60;
-float RenderSettings::shadowStrength = 0.75f;
-bool RenderSettings::outline = true;
+RenderSettings& RenderSettings::Of(World& world) { return world.GetOrAddSystem<RenderSettingsSlot>().settings; }
 
-void RenderSettings::Reset() {
-  sunDirection = {0.4f, -1.0f, 0.6f};
-  sunColor = {1.0f, 0.96f, 0.88f, 1};
-  sunIntensity = 1;
-  ambientColor = {0.38f, 0.42f, 0.5f, 1};
-  skyTopColor = {0.28f, 0.5f, 0.86f, 1};
-  skyHorizonColor = {0.75f, 0.85f, 0.95f, 1};
-  groundColor = {0.36f, 0.36f, 0.34f, 1};
-  fog = false;
-  fogColor = {0.75f, 0.82f, 0.9f, 1};
-  fogStart = 60;
-  fogEnd = 250;
-  shadows = true;
-  shadowDistance = 60;
-  shadowStrength = 0.75f;
-  outline = true;
+RenderSettings& RenderSettings::Current() {
+  if (World* w = World::CurrentOrNull()) return Of(*w);
+  static RenderSettings none;
+  none.Reset();  // nothing written while there was no world carries over
+  return none;
 }
 
+// "set RenderSettings.fog true" and the snapshot reach the current world's settings.
 KW_REGISTER_STATICS("RenderSettings") {
-  s.Field("sunDirection", &RenderSettings::sunDirection)
-      .Field("sunColor", &RenderSettings::sunColor)
-      .Field("sunIntensity", &RenderSettings::sunIntensity)
-      .Field("ambientColor", &RenderSettings::ambientColor)
-      .Field("skyTopColor", &RenderSettings::skyTopColor)
-      .Field("skyHorizonColor", &RenderSettings::skyHorizonColor)
-      .Field("groundColor", &RenderSettings::groundColor)
-      .Field("fog", &RenderSettings::fog)
-      .Field("fogColor", &RenderSettings::fogColor)
-      .Field("fogStart", &RenderSettings::fogStart)
-      .Field("fogEnd", &RenderSettings::fogEnd)
-      .Field("shadows", &RenderSettings::shadows)
-      .Field("shadowDistance", &RenderSettings::shadowDistance)
-      .Field("shadowStrength", &RenderSettings::shadowStrength)
-      .Field("outline", &RenderSettings::outline);
+  auto* current = &RenderSettings::Current;
+  s.Field("sunDirection", current, &RenderSettings::sunDirection)
+      .Field("sunColor", current, &RenderSettings::sunColor)
+      .Field("sunIntensity", current, &RenderSettings::sunIntensity)
+      .Field("ambientColor", current, &RenderSettings::ambientColor)
+      .Field("skyTopColor", current, &RenderSettings::skyTopColor)
+      .Field("skyHorizonColor", current, &RenderSettings::skyHorizonColor)
+      .Field("groundColor", current, &RenderSettings::groundColor)
+      .Field("fog", current, &RenderSettings::fog)
+      .Field("fogColor", current, &RenderSettings::fogColor)
+      .Field("fogStart", current, &RenderSettings::fogStart)
+      .Field("fogEnd", current, &RenderSettings::fogEnd)
+      .Field("shadows", current, &RenderSettings::shadows)
+      .Field("shadowDistance", current, &RenderSettings::shadowDistance)
+      .Field("shadowStrength", current, &RenderSettings::shadowStrength)
+      .Field("outline", current, &RenderSettings::outline);
 }
 
 }  // namespace eng

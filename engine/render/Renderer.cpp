@@ -260,12 +260,29 @@ struct DrawItem {
   float distance;
 };
 
+/// Where a camera stood when it asked whether something showed. An answer only speaks for the
+/// moment it was asked: a picture drawn frames later (a screenshot of a headless run) or from a
+/// camera that jumped or swung meanwhile must not leave out what that answer called hidden.
+struct OcclusionView {
+  long worldFrame = -1;  ///< the world's frame count when asked; -1 never
+  Vec3 camPos{0, 0, 0};
+  Vec3 camForward{0, 0, 1};
+};
+
 struct Occlusion {
   GLuint query = 0;
   bool occluded = false;
   bool pending = false;  ///< a query is in flight
   long lastUsed = 0;
+  OcclusionView asked;     ///< of the query in flight
+  OcclusionView answered;  ///< of the query `occluded` came from
 };
+
+// How far an answer may lag behind the picture being drawn: one world frame, a camera step of a
+// fast walk and a turn of a quick swing of the stick.
+constexpr long kOcclusionMaxFrames = 1;
+constexpr float kOcclusionMaxMove = 0.5f;     // metres
+constexpr float kOcclusionMinFacing = 0.99f;  // cosine of about 8 degrees
 
 struct DynDraw {
   std::shared_ptr<const Image> image;  ///< null: the particle dot, the atlas or plain colour
@@ -304,11 +321,14 @@ struct Renderer::Impl {
   std::unordered_map<const Image*, GpuTexture> textures;
   std::unordered_map<const RenderScene*, StaticCache> statics;
   std::map<std::pair<std::uint64_t, std::uint64_t>, Occlusion> occlusion;  ///< by camera and renderer
+  long worldFrame = 0;                                                     ///< the frame count of the world being drawn
   RenderStats stats;
   long frame = 0;
 
   Mat4 lightViewProj{1.0f};
   double now = 0;  ///< scaled time of the world being drawn, for trail ages
+  /// The look of the world being drawn (set by RenderWorld for its frame).
+  const RenderSettings* look = nullptr;
   bool shadowsDrawn = false;
 
   ~Impl() {
@@ -642,18 +662,18 @@ struct Renderer::Impl {
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
     glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
-    Vec3 toSun = -math::Normalized(RenderSettings::sunDirection);
+    Vec3 toSun = -math::Normalized(look->sunDirection);
     glUniform3fv(p.toSun, 1, &toSun.x);
-    Vec3 sun = ToVec3(RenderSettings::sunColor) * std::max(0.0f, RenderSettings::sunIntensity);
+    Vec3 sun = ToVec3(look->sunColor) * std::max(0.0f, look->sunIntensity);
     glUniform3fv(p.sunColor, 1, &sun.x);
-    Vec3 amb = ToVec3(RenderSettings::ambientColor);
+    Vec3 amb = ToVec3(look->ambientColor);
     glUniform3fv(p.ambient, 1, &amb.x);
-    glUniform1i(p.fog, RenderSettings::fog ? 1 : 0);
-    Vec3 fogc = ToVec3(RenderSettings::fogColor);
+    glUniform1i(p.fog, look->fog ? 1 : 0);
+    Vec3 fogc = ToVec3(look->fogColor);
     glUniform3fv(p.fogColor, 1, &fogc.x);
-    glUniform2f(p.fogRange, RenderSettings::fogStart, RenderSettings::fogEnd);
+    glUniform2f(p.fogRange, look->fogStart, look->fogEnd);
     glUniform3fv(p.camPos, 1, &v.camPos.x);
-    glUniform1f(p.shadowStrength, std::clamp(RenderSettings::shadowStrength, 0.0f, 1.0f));
+    glUniform1f(p.shadowStrength, std::clamp(look->shadowStrength, 0.0f, 1.0f));
     glUniform1f(p.shadowTexel, 1.0f / kShadowSize);
     glUniform1i(p.tex, 0);
     glUniform1i(p.shadowMap, 1);
@@ -689,11 +709,11 @@ struct Renderer::Impl {
   void ShadowPass(const RenderScene& scene, StaticCache& cache, const Camera* main) {
     shadowsDrawn = false;
     lightViewProj = Mat4(1.0f);
-    if (!RenderSettings::shadows || !main) return;
-    Vec3 dir = math::Normalized(RenderSettings::sunDirection);
-    if (glm::length(dir) < 0.5f || RenderSettings::shadowDistance <= 0) return;
+    if (!look->shadows || !main) return;
+    Vec3 dir = math::Normalized(look->sunDirection);
+    if (glm::length(dir) < 0.5f || look->shadowDistance <= 0) return;
     const Transform& ct = main->GetTransform();
-    float radius = RenderSettings::shadowDistance * 0.5f;
+    float radius = look->shadowDistance * 0.5f;
     Vec3 centre = ct.Position() + ct.Forward() * radius;
     Vec3 up = std::abs(dir.y) > 0.99f ? math::Forward : math::Up;
     Quat rot = math::LookRotation(dir, up);
@@ -745,12 +765,12 @@ struct Renderer::Impl {
     glUseProgram(skyProgram);
     Mat4 inv = glm::inverse(v.viewProj);
     glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
-    Vec3 top = ToVec3(RenderSettings::skyTopColor), hor = ToVec3(RenderSettings::skyHorizonColor),
-         gr = ToVec3(RenderSettings::groundColor), fogc = ToVec3(RenderSettings::fogColor);
+    Vec3 top = ToVec3(look->skyTopColor), hor = ToVec3(look->skyHorizonColor), gr = ToVec3(look->groundColor),
+         fogc = ToVec3(look->fogColor);
     glUniform3fv(skyTop, 1, &top.x);
     glUniform3fv(skyHorizon, 1, &hor.x);
     glUniform3fv(skyGround, 1, &gr.x);
-    glUniform1i(skyFog, RenderSettings::fog ? 1 : 0);
+    glUniform1i(skyFog, look->fog ? 1 : 0);
     glUniform3fv(skyFogColor, 1, &fogc.x);
     // The screen triangle winds against the meshes' front face; the last frame left culling on.
     glDisable(GL_CULL_FACE);
@@ -862,7 +882,8 @@ struct Renderer::Impl {
     const SeeThroughEffect* fx = cam.GetObject().GetComponent<SeeThroughEffect>();
     if (fx && !(fx->IsActiveAndEnabled() && fx->Strength() > 0)) fx = nullptr;
     if (cam.useOcclusionCulling) {
-      // Hidden in the last frame: skipped now, and only its box is tested for the next one.
+      // Hidden in the last frame, seen from about here: skipped now, and only its box is tested
+      // for the next one.
       std::vector<DrawItem> drawn, probes;
       for (DrawItem& d : opaque) {
         bool exempt =
@@ -872,7 +893,7 @@ struct Renderer::Impl {
         Vec3 margin{cam.nearClip * 2 + 0.01f};
         bool inside = glm::all(glm::greaterThanEqual(v.camPos, b.min - margin)) &&
                       glm::all(glm::lessThanEqual(v.camPos, b.max + margin));
-        if (exempt || inside) oc.occluded = false;
+        if (exempt || inside || !StillSpeaksFor(oc.answered, v)) oc.occluded = false;
         if (oc.occluded) {
           ++stats.meshesOccluded;
           probes.push_back(std::move(d));
@@ -884,6 +905,7 @@ struct Renderer::Impl {
         if (ask) {
           glEndQuery(GL_ANY_SAMPLES_PASSED);
           oc.pending = true;
+          oc.asked = ViewOf(v);
         }
         drawn.push_back(std::move(d));
       }
@@ -893,7 +915,7 @@ struct Renderer::Impl {
       for (const DrawItem& d : opaque) DrawMeshItem(standard, d);
     }
 
-    if (RenderSettings::outline) OutlinePass(v, visibleBatches, opaque);
+    if (look->outline) OutlinePass(v, visibleBatches, opaque);
 
     if (!transparent.empty()) {
       glEnable(GL_BLEND);
@@ -907,6 +929,16 @@ struct Renderer::Impl {
     DrawDynamicGeometry(scene, v);
     if (fx) SeeThrough(*fx, v, visibleBatches, opaque, transparent);
     glDisable(GL_SCISSOR_TEST);
+  }
+
+  OcclusionView ViewOf(const View& v) const { return {worldFrame, v.camPos, v.camForward}; }
+
+  /// Whether an answer asked from `then` may still leave something out of the picture of `v`.
+  bool StillSpeaksFor(const OcclusionView& then, const View& v) const {
+    const long age = worldFrame - then.worldFrame;
+    return then.worldFrame >= 0 && age >= 0 && age <= kOcclusionMaxFrames &&
+           glm::distance(then.camPos, v.camPos) <= kOcclusionMaxMove &&
+           glm::dot(then.camForward, v.camForward) >= kOcclusionMinFacing;
   }
 
   /// The occlusion state of one renderer as one camera saw it, its last query read if ready.
@@ -923,6 +955,7 @@ struct Renderer::Impl {
         glGetQueryObjectuiv(oc.query, GL_QUERY_RESULT, &any);
         oc.occluded = any == 0;
         oc.pending = false;
+        oc.answered = oc.asked;
       }
     }
     return oc;
@@ -950,6 +983,7 @@ struct Renderer::Impl {
       Draw(g->gpu.vao, g->gpu.count);
       glEndQuery(GL_ANY_SAMPLES_PASSED);
       oc.pending = true;
+      oc.asked = ViewOf(v);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -1253,7 +1287,9 @@ struct Renderer::Impl {
     ++frame;
     stats = {};
     now = world.GetClock().time;
-    Camera::SetScreenSize(width, height);
+    look = &RenderSettings::Of(world);
+    worldFrame = world.GetClock().frameCount;
+    Camera::SetScreenSize(world, width, height);
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     RenderScene* scene = world.GetSystem<RenderScene>();

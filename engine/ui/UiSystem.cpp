@@ -94,10 +94,8 @@ std::string AutomationClick(SceneObject& object) {
   return {};
 }
 
-[[maybe_unused]] const bool kClickHookInstalled = [] {
-  AutomationHooks::Global().click = &AutomationClick;
-  return true;
-}();
+[[maybe_unused]] const bool kClickHookInstalled =
+    AutomationHooks::AddInstaller([](World&, AutomationHooks& hooks) { hooks.click = &AutomationClick; });
 
 /// Where `t` stands among its siblings (or among the world's roots).
 std::size_t SiblingIndex(const World& world, const Transform& t) {

@@ -7,6 +7,7 @@
 #include "engine/core/Statics.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/core/SceneFlow.h"
 #include "game/core/WeatherSystem.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveManager.h"
@@ -239,7 +240,7 @@ void GameMgr::MainTask() {
 }
 
 void GameMgr::PlayChaimu() {
-  WeatherSystem* w = WeatherSystem::Find();
+  WeatherSystem* w = WeatherSystem::Find(GetObject().GetWorld());
   if (!w) return;
   w->Sync();
   const int now = w->MinuteOfDay();
@@ -263,7 +264,7 @@ void GameMgr::PlayChaimu() {
 }
 
 void GameMgr::ChangeTime() {
-  WeatherSystem* w = WeatherSystem::Find();
+  WeatherSystem* w = WeatherSystem::Find(GetObject().GetWorld());
   if (!w) {
     eng::Log::Warning("GameMgr: no time-of-day system; the period stays " + std::string(StateName(state)));
     return;
@@ -351,8 +352,12 @@ void GameMgr::GameOverTask() {
   }
   TaskCount += eng::Time::DeltaTime();
   if (TaskCount > kGameOverSeconds) {
-    GetObject().GetWorld().RequestScene("title");
-    SetGameTask(kTaskFinished);
+    if (SceneFlow::Go(GetObject().GetWorld(), SceneFlow::kTitle)) {
+      SetGameTask(kTaskFinished);
+    } else {
+      // Nothing can be loaded: the panel stays with its buttons and the time runs again.
+      TaskCount = 0;
+    }
   }
 }
 
@@ -373,12 +378,12 @@ void GameMgr::ShowRewardAD() {
 
 void GameMgr::ClickHome() {
   AdHook("AdHome");
-  GetObject().GetWorld().RequestScene("title");
+  SceneFlow::Go(GetObject().GetWorld(), SceneFlow::kTitle);
 }
 
 void GameMgr::ClickRestart() {
   AdHook("AdInGame");
-  GetObject().GetWorld().RequestScene("world");
+  SceneFlow::Go(GetObject().GetWorld(), SceneFlow::kPlay);
 }
 
 // ---- Registration --------------------------------------------------------------------------------

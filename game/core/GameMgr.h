@@ -32,7 +32,8 @@ class GameMgr : public eng::Component {
   static constexpr int kTaskPlay = 0;
   static constexpr int kTaskGameOver = 4;
   static constexpr int kTaskFinished = 100;
-  /// Seconds of the game-over screen before the title scene is loaded.
+  /// Seconds of the game-over screen before the title scene is loaded (or, while there is none,
+  /// the play scene restarts).
   static constexpr float kGameOverSeconds = 16;
 
   // Process-wide; reset only by the start-up of a play scene's GameMgr.
@@ -72,8 +73,11 @@ class GameMgr : public eng::Component {
   void InitZombie();
 
   // Game-over panel.
+  /// Asks for a rewarded video; a watched one calls ShowRewardAD on this object.
   void ClickContinue();
+  /// To the title screen (the play scene's restart while there is no title).
   void ClickHome();
+  /// The play scene from the start.
   void ClickRestart();
   /// A watched rewarded video: hide the panel, revive the player, back to play.
   void ShowRewardAD();

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/data/Prefs.h"
+#include "game/core/SceneFlow.h"
 
 LevelManager& LevelManager::Instance() {
   static LevelManager instance;
@@ -36,9 +37,9 @@ void LevelManager::InitLevel() {
 }
 
 void LevelManager::StartLevel() {
-  if (eng::World* w = eng::World::CurrentOrNull()) w->RequestScene("creategirl");
+  if (eng::World* w = eng::World::CurrentOrNull()) SceneFlow::Go(*w, "creategirl");
 }
 
 void LevelManager::StartLevel1() {
-  if (eng::World* w = eng::World::CurrentOrNull()) w->RequestScene("createboy");
+  if (eng::World* w = eng::World::CurrentOrNull()) SceneFlow::Go(*w, "createboy");
 }

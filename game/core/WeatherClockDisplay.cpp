@@ -58,7 +58,7 @@ void WeatherClockDisplay::SetDateSource(std::function<Date()> source) {
 }
 
 void WeatherClockDisplay::OnStart() {
-  WeatherSystem* w = WeatherSystem::Find();
+  WeatherSystem* w = WeatherSystem::Find(GetObject().GetWorld());
   if (!w) {
     eng::Log::Warning("WeatherClockDisplay: no time-of-day system in the scene");
     return;
@@ -79,7 +79,7 @@ void WeatherClockDisplay::OnStart() {
 }
 
 void WeatherClockDisplay::OnFrame() {
-  if (WeatherSystem* w = WeatherSystem::Find()) {
+  if (WeatherSystem* w = WeatherSystem::Find(GetObject().GetWorld())) {
     w->Sync();
     Hour = w->CurrentHour;
     Minute = w->CurrentMinute;
@@ -128,7 +128,7 @@ const std::string* WeatherClockDisplay::IconFor(const std::string& name, float t
 
 void WeatherClockDisplay::UpdateIcon() {
   eng::Log::Info("update icon");
-  WeatherSystem* w = WeatherSystem::Find();
+  WeatherSystem* w = WeatherSystem::Find(GetObject().GetWorld());
   if (!w) return;
   w->Sync();
   const std::string* icon = IconFor(w->WeatherName, w->Temperature);

@@ -37,7 +37,11 @@ constexpr WeatherKind kWeather[] = {
 constexpr int kWeatherCount = static_cast<int>(std::size(kWeather));
 constexpr double kMinutesPerDay = 1440;
 
-eng::Ref<WeatherSystem> g_current;
+/// The time-of-day system a world found last; each world keeps its own, in a system with no
+/// steps, so a second world never sees the first one's clock.
+struct CurrentWeather : eng::System {
+  eng::Ref<WeatherSystem> system;
+};
 
 float Smooth(float edge0, float edge1, float x) {
   float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
@@ -46,19 +50,22 @@ float Smooth(float edge0, float edge1, float x) {
 eng::Color Mix(const eng::Color& a, const eng::Color& b, float t) { return eng::Color::Lerp(a, b, t); }
 eng::Color Scale(const eng::Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-[[maybe_unused]] const bool kClockHookInstalled = [] {
-  eng::AutomationHooks::Global().clock = [](int hour, int minute) -> std::string {
-    WeatherSystem* w = WeatherSystem::Find();
-    if (!w) return "no time-of-day system in this scene";
-    if (!w->SetClock(hour, minute)) return "not a time of day: " + std::to_string(hour) + ":" + std::to_string(minute);
-    return {};
-  };
-  eng::AutomationHooks::Global().clockNow = []() -> int {
-    WeatherSystem* w = WeatherSystem::Find();
-    return w ? w->CurrentHour * 60 + w->CurrentMinute : -1;
-  };
-  return true;
-}();
+// The hooks reach this world's time system, whichever world is current.
+[[maybe_unused]] const bool kClockHookInstalled =
+    eng::AutomationHooks::AddInstaller([](eng::World& world, eng::AutomationHooks& hooks) {
+      hooks.clock = [&world](int hour, int minute) -> std::string {
+        WeatherSystem* w = world.FindComponent<WeatherSystem>();
+        if (!w) return "no time-of-day system in this scene";
+        if (!w->SetClock(hour, minute)) {
+          return "not a time of day: " + std::to_string(hour) + ":" + std::to_string(minute);
+        }
+        return {};
+      };
+      hooks.clockNow = [&world]() -> int {
+        WeatherSystem* w = world.FindComponent<WeatherSystem>();
+        return w ? w->CurrentHour * 60 + w->CurrentMinute : -1;
+      };
+    });
 }  // namespace
 
 const std::vector<std::string>& WeatherSystem::WeatherNames() {
@@ -78,11 +85,15 @@ int WeatherSystem::DaysInMonth(int year, int month) {
 }
 
 WeatherSystem* WeatherSystem::Find() {
-  if (WeatherSystem* w = g_current.Get(); w && !w->IsDestroyPending()) return w;
   eng::World* world = eng::World::CurrentOrNull();
-  if (!world) return nullptr;
-  WeatherSystem* w = world->FindComponent<WeatherSystem>();
-  g_current = w;
+  return world ? Find(*world) : nullptr;
+}
+
+WeatherSystem* WeatherSystem::Find(eng::World& world) {
+  eng::Ref<WeatherSystem>& current = world.GetOrAddSystem<CurrentWeather>().system;
+  if (WeatherSystem* w = current.Get(); w && !w->IsDestroyPending()) return w;
+  WeatherSystem* w = world.FindComponent<WeatherSystem>();
+  current = w;
   return w;
 }
 
@@ -116,11 +127,13 @@ void WeatherSystem::OnCreate() {
   WeatherName = m_publishedName = kWeather[ForecastCode].name;
   SetTimeOfDay(TimeOfDay);
   m_jumps = 0;  // the scene's own start time is not a jump
-  g_current = this;
+  GetObject().GetWorld().GetOrAddSystem<CurrentWeather>().system = this;
 }
 
 void WeatherSystem::OnDestroy() {
-  if (g_current == this) g_current.Reset();
+  if (auto* current = GetObject().GetWorld().GetSystem<CurrentWeather>(); current && current->system == this) {
+    current->system.Reset();
+  }
 }
 
 void WeatherSystem::OnFrame() {
@@ -279,22 +292,22 @@ void WeatherSystem::ApplyToRenderer() {
     light->color = s.sunColor;
     light->intensity = s.sunIntensity;
   }
-  using R = eng::RenderSettings;
-  R::sunDirection = s.sunDirection;
-  R::sunColor = s.sunColor;
-  R::sunIntensity = s.sunIntensity;
-  R::ambientColor = s.ambientColor;
-  R::skyTopColor = s.skyTopColor;
-  R::skyHorizonColor = s.skyHorizonColor;
-  R::groundColor = s.groundColor;
-  R::fog = s.fog;
-  R::fogColor = s.fogColor;
+  eng::RenderSettings& look = eng::RenderSettings::Of(GetObject().GetWorld());
+  look.sunDirection = s.sunDirection;
+  look.sunColor = s.sunColor;
+  look.sunIntensity = s.sunIntensity;
+  look.ambientColor = s.ambientColor;
+  look.skyTopColor = s.skyTopColor;
+  look.skyHorizonColor = s.skyHorizonColor;
+  look.groundColor = s.groundColor;
+  look.fog = s.fog;
+  look.fogColor = s.fogColor;
   if (s.fog) {
-    R::fogStart = s.fogStart;
-    R::fogEnd = s.fogEnd;
+    look.fogStart = s.fogStart;
+    look.fogEnd = s.fogEnd;
   }
-  R::shadows = s.shadows;
-  R::shadowStrength = s.shadowStrength;
+  look.shadows = s.shadows;
+  look.shadowStrength = s.shadowStrength;
 }
 
 KW_REGISTER_COMPONENT(WeatherSystem, "WeatherSystem") {

@@ -94,6 +94,8 @@ class WeatherSystem : public eng::Component {
 
   /// The system of the current world, or null.
   static WeatherSystem* Find();
+  /// The system of `world`, or null; each world remembers its own.
+  static WeatherSystem* Find(eng::World& world);
 
  private:
   void Derive();

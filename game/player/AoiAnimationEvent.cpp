@@ -3,6 +3,8 @@
 // appearance cycles at the costume and hair spots, and the ball throws.
 #include "game/player/AoiAnimationEvent.h"
 
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneFiles.h"
@@ -325,6 +327,21 @@ void TPSPlayer::AnimPickUp_End() {
 
 // ---- Throwing what is held ----
 
+namespace {
+/// The rigid bodies that fly when `held` is thrown: those of the thing it belongs to. A grabbed
+/// limb belongs to its body, so the climb goes up through parents that are rigid bodies
+/// themselves (the bones of a body) and stops at the first that is not: a folder of props such
+/// as "Props/Pushables" is no part of the crate held.
+std::vector<eng::Rigidbody*> ThrownBodies(eng::SceneObject& held) {
+  eng::Transform* top = &held.GetTransform();
+  while (eng::Transform* up = top->Parent()) {
+    if (!up->GetObject().GetComponent<eng::Rigidbody>()) break;
+    top = up;
+  }
+  return top->GetObject().GetComponentsInChildren<eng::Rigidbody>(true);
+}
+}  // namespace
+
 void TPSPlayer::AnimNageru_Start() {
   SetHandWeights(0, 0);
   bNageruF = true;
@@ -337,10 +354,7 @@ void TPSPlayer::AnimNageru_End() {
     // Over the shoulder, behind the player.
     eng::Vec3 v = eng::math::Normalized(-GetTransform().Forward()) + eng::Vec3{0, 0.5f, 0};
     if (GetAccNo_Megane() == 3 || m_bBigMode) v *= 5.0f;
-    eng::SceneObject& root = held->GetTransform().Root().GetObject();
-    for (eng::Rigidbody* rb : root.GetComponentsInChildren<eng::Rigidbody>(true)) {
-      rb->AddForce(v * 10.0f, eng::ForceMode::VelocityChange);
-    }
+    for (eng::Rigidbody* rb : ThrownBodies(*held)) rb->AddForce(v * 10.0f, eng::ForceMode::VelocityChange);
     PlayCue(*this, "go");
   }
   bNageruF = false;

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "engine/core/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/platform/UserFolders.h"
 #include "game/player/OrbitCam.h"
 #include "game/player/TPSPlayer.h"
@@ -137,7 +137,7 @@ void TPSPlayer::OnShootingMode() {
 
 void TPSPlayer::OnScreenShot() {
   std::string path = CameraMode::PhotoPath();
-  auto& capture = eng::AutomationHooks::Global().screenshot;
+  auto& capture = GetObject().GetWorld().Automation().screenshot;
   if (!eng::UserFolders::Ensure(eng::UserFolders::ScreenshotDir())) {
     eng::Log::Error("photo: cannot create the screenshot folder " + eng::UserFolders::ScreenshotDir().string());
   } else if (!capture) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/core/Global.h"
@@ -113,27 +114,61 @@ void OrbitCam::SnapTo(float distance, float rotation, float tilt) {
   Tilt = _currTilt = tilt;
 }
 
+float OrbitCam::NearPlaneRadius() const {
+  const eng::Camera* cam = GetObject().GetComponent<eng::Camera>();
+  if (!cam) return 0;
+  if (cam->projection == eng::Projection::Orthographic) return cam->nearClip;
+  // The distance from the eye to a corner of the near plane.
+  const float t = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+  const float a = cam->Aspect() > 0 ? cam->Aspect() : 1;
+  return cam->nearClip * std::sqrt(1 + t * t + t * t * a * a);
+}
+
 void OrbitCam::CheckBlocking() {
   const eng::SceneObject* target = Target.Get();
   if (!target) return;
   if (AutoSetIgnoreLayers && CollisionIgnoreLayerMask == 0) CollisionIgnoreLayerMask = 1u << target->Layer();
   const eng::Transform& tt = target->GetTransform();
-  eng::Vec3 from = tt.Position();
-  eng::Vec3 dir = eng::math::Normalized(GetTransform().Position() - from);
-  if (dir == eng::Vec3{0, 0, 0}) return;
-  // The target's own colliders (and those of the body carrying it) never block: when the sweep
-  // meets one first, it is swept again without that collider's layer.
-  eng::LayerMask mask = ~CollisionIgnoreLayerMask;
+  const eng::Vec3 from = tt.Position();
+  // Towards where the camera is about to be put (the orbit of the current values), not where the
+  // last frame left it: a camera swung since then would otherwise be placed where nothing looked.
+  const eng::Vec3 dir = eng::math::Euler(_currTilt, _currRotation, 0) * eng::Vec3{0, 0, -1};
+  const float length = std::max(Distance, _currDistance);
+  if (!(length > 0)) return;
+  const auto own = [&](const eng::Transform* t) { return t && (t == &tt || tt.IsChildOf(*t)); };
+  const eng::LayerMask mask = ~CollisionIgnoreLayerMask;
+  const float nearRadius = NearPlaneRadius();
+  // A sweep that starts inside a solid does not see it, so the sphere starts as large as the space
+  // around the target allows: halved while it overlaps something, never below what the near plane
+  // needs. When even that overlaps (the target pressed against a slab), a ray finds the surface.
+  float radius = std::max(CameraRadius, nearRadius);
+  const auto overlaps = [&](float r) {
+    for (eng::Collider* c : eng::Physics::OverlapSphere(from, r, mask)) {
+      if (!own(&c->GetTransform())) return true;
+    }
+    return false;
+  };
+  bool sweep = radius > 0 && !overlaps(radius);
+  while (!sweep && radius > nearRadius) {
+    radius = std::max(radius * 0.5f, nearRadius);
+    sweep = radius > 0 && !overlaps(radius);
+  }
+  // The target's own colliders (and those of the body carrying it) never block: when the test
+  // meets one first, it runs again without that collider's layer.
+  eng::LayerMask m = mask;
   for (int attempt = 0; attempt < 3; ++attempt) {
     eng::RaycastHit hit;
-    if (!eng::Physics::SphereCast(from, CameraRadius, dir, hit, Distance, mask)) return;
+    const bool found = sweep ? eng::Physics::SphereCast(from, radius, dir, hit, length, m)
+                             : eng::Physics::Raycast(from, dir, hit, length, m);
+    if (!found) return;
     const eng::Transform* hitTr = hit.GetTransform();
-    if (hitTr && hitTr != &tt && !tt.IsChildOf(*hitTr)) {
-      _currDistance = hit.distance - kWallGap;
+    if (!hitTr) return;
+    if (!own(hitTr)) {
+      // A ray's hit is on the surface itself: the eye stays the near plane's size in front of it.
+      _currDistance = std::max(0.0f, hit.distance - kWallGap - (sweep ? 0 : nearRadius));
       return;
     }
-    if (!hitTr) return;
-    mask &= ~(1u << hitTr->GetObject().Layer());
+    m &= ~(1u << hitTr->GetObject().Layer());
   }
 }
 

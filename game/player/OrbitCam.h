@@ -43,8 +43,11 @@ class OrbitCam : public eng::Component {
   /// Wanted and current distance, yaw and pitch at once.
   void SnapTo(float distance, float rotation, float tilt);
 
-  /// The sphere sweep from the target towards the camera; pulls _currDistance in on a hit.
+  /// The sphere sweep from the target along the orbit towards the camera; pulls _currDistance in
+  /// on a hit, so that the camera's near plane stays out of every solid not on an ignored layer.
   void CheckBlocking();
+  /// Radius of the sphere around the eye that holds the camera's near plane; 0 without a camera.
+  float NearPlaneRadius() const;
   /// Puts the camera on its orbit from the current values.
   void Place();
 

@@ -34,8 +34,10 @@ void AddPlayerButtonOperations() {
   auto& info = const_cast<eng::TypeInfo&>(TPSPlayer::StaticType());
   auto add = [&info](const char* name, void (TPSPlayer::*fn)()) {
     if (info.FindOperation(name)) return;
-    info.operations.push_back(
-        {name, 0, [fn](void* self, const eng::Json&) { (eng::detail::FromSelf<TPSPlayer>(self)->*fn)(); }});
+    info.operations.push_back({name, 0, [fn](void* self, const eng::Json&) {
+                                 (eng::detail::FromSelf<TPSPlayer>(self)->*fn)();
+                                 return std::string();
+                               }});
   };
   add("OnJump_A", &TPSPlayer::OnJump_A);
   add("OnAttack_B", &TPSPlayer::OnAttack_B);

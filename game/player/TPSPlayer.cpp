@@ -296,6 +296,7 @@ void TPSPlayer::PhysicsStep(float dt) {
     rb->SetAngularVelocity({0, 0, 0});
   }
   eng::Transform& tr = GetTransform();
+  RestBody(a->GetBool("bSit") || a->GetBool("bBed"));
 
   float jump = m_jump > 0 ? m_jump - 0.3f * dt : 0;
   if (jump < 0) jump = 0;
@@ -306,16 +307,23 @@ void TPSPlayer::PhysicsStep(float dt) {
 
   Vec3 pos = tr.Position();
   float groundY = 0;
-  if (GroundRay(pos + Vec3{0, 1.1f, 0}, 1.2f, groundY)) {
-    pos.y = groundY;
+  if (m_bodyResting) {
+    // Seated or lying, the seat's or bed's placement holds the body; the furniture under it is no
+    // ground to stand on.
     m_gravity = 0;
     bGround = true;
   } else {
-    bGround = false;
+    if (GroundRay(pos + Vec3{0, 1.1f, 0}, 1.2f, groundY)) {
+      pos.y = groundY;
+      m_gravity = 0;
+      bGround = true;
+    } else {
+      bGround = false;
+    }
+    // On the ground this sinks the body by one step of gravity; the snap below lifts it back.
+    pos.y += jump - g;
+    tr.SetPosition(pos);
   }
-  // On the ground this sinks the body by one step of gravity; the snap below lifts it back.
-  pos.y += jump - g;
-  tr.SetPosition(pos);
 
   eng::Vec2 input{Pad::m_InputX, Pad::m_InputY};
   m_velocity = {input.x, 0, input.y};
@@ -404,7 +412,7 @@ void TPSPlayer::PhysicsStep(float dt) {
     tr.SetRotation(NLerp(tr.Rotation(), eng::math::LookRotation(vec, eng::math::Up), rotateSpeed * dt));
   }
 
-  if (bGround && m_jump <= 0) {
+  if (bGround && m_jump <= 0 && !m_bodyResting) {
     Vec3 p = tr.Position();
     if (GroundRay(p + Vec3{0, 1.0f, 0}, 1.4f, groundY)) {
       p.y = groundY;
@@ -417,11 +425,15 @@ void TPSPlayer::PhysicsStep(float dt) {
   }
 }
 
+eng::LayerMask TPSPlayer::PropLayerMask() { return VariableMgr::MaskOf({20, 23}); }
+
 void TPSPlayer::MoveClipped(const Vec3& delta) {
   eng::Transform& tr = GetTransform();
   Vec3 move = delta;
   // The body's own contacts cannot stop a transform moved by hand: a swept sphere at the chest
   // keeps the player out of walls and lets it slide along them. One slide is enough for a step.
+  // A second sphere low at the legs meets furniture below the chest (seats, beds, desks); map
+  // geometry stays out of it, so kerbs and decks are still stepped onto.
   for (int pass = 0; pass < 2; ++pass) {
     float len = glm::length(move);
     if (len < 1e-6f) return;
@@ -429,9 +441,20 @@ void TPSPlayer::MoveClipped(const Vec3& delta) {
     eng::CapsuleCollider* c = m_col.Get();
     float radius = c ? c->radius : 0.3f;
     Vec3 chest = tr.Position() + Vec3{0, c ? c->center.y : 1.0f, 0};
+    Vec3 legs = tr.Position() + Vec3{0, radius + kLegsClearance, 0};
     eng::RaycastHit hit;
-    if (!eng::Physics::SphereCast(chest, radius, dir, hit, len + kSkin, CollisionLayerMask) ||
-        glm::dot(hit.normal, dir) >= 0) {
+    bool blocked = eng::Physics::SphereCast(chest, radius, dir, hit, len + kSkin, CollisionLayerMask) &&
+                   glm::dot(hit.normal, dir) < 0;
+    // Standing up from a seat starts inside it: the legs walk out of what they already touch.
+    const eng::LayerMask props = PropLayerMask();
+    eng::RaycastHit low;
+    if (eng::Physics::OverlapSphere(legs, radius, props).empty() &&
+        eng::Physics::SphereCast(legs, radius, dir, low, len + kSkin, props) && glm::dot(low.normal, dir) < 0 &&
+        (!blocked || low.distance < hit.distance)) {
+      hit = low;
+      blocked = true;
+    }
+    if (!blocked) {
       tr.SetPosition(tr.Position() + move);
       return;
     }
@@ -758,6 +781,14 @@ void TPSPlayer::GetOffCar() {
   if (WeponNo == kItemGun) SetCameraFollow(true);
 }
 
+void TPSPlayer::StandUp() {
+  eng::Animator* a = anim.Get();
+  if (!a || (!a->GetBool("bSit") && !a->GetBool("bBed"))) return;
+  a->SetBool("bSit", false);
+  a->SetBool("bBed", false);
+  StateWalk = 0;
+}
+
 void TPSPlayer::Warp(int no) {
   if (PickPoint* p = pickpont.Get(); p && p->IsPush()) OnRelease();
   PositionMgr* pm = VariableMgr::posmgr.Get();
@@ -772,6 +803,9 @@ void TPSPlayer::Warp(int no) {
     eng::Transform& vehicle = *GetTransform().Parent();
     vehicle.SetPositionAndRotation(t.Position() + GetTransform().Up() * 2.0f, t.Rotation());
   } else {
+    // A seat left sitting would be taken again at the next return to idle (after a swing, say),
+    // which moves the player back to it.
+    StandUp();
     GetTransform().SetPositionAndRotation(t.Position(), t.Rotation());
   }
 }
@@ -780,11 +814,26 @@ void TPSPlayer::SetPosition(const Vec3& pos) {
   if (IsCar()) {
     GetTransform().Parent()->SetPosition(pos);
   } else {
+    StandUp();
     GetTransform().SetPosition(pos);
   }
 }
 
-void TPSPlayer::SetPosition(const Vec3& pos, const eng::Quat& rot) { GetTransform().SetPositionAndRotation(pos, rot); }
+void TPSPlayer::SetPosition(const Vec3& pos, const eng::Quat& rot) {
+  StandUp();
+  GetTransform().SetPositionAndRotation(pos, rot);
+}
+
+void TPSPlayer::RestBody(bool resting) {
+  if (resting == m_bodyResting) return;
+  // Death and vehicles own the body's kinematic flag while they last.
+  if (bDeadFlag || IsCar()) return;
+  m_bodyResting = resting;
+  if (eng::Rigidbody* rb = m_rigidbody.Get()) {
+    if (resting) rb->SetVelocity({0, 0, 0});
+    rb->isKinematic = resting;
+  }
+}
 
 void TPSPlayer::SwitchCapsules(bool on) {
   for (eng::CapsuleCollider* c : GetObject().GetComponentsInChildren<eng::CapsuleCollider>(true)) c->SetEnabled(on);

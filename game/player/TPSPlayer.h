@@ -176,11 +176,14 @@ class TPSPlayer : public eng::Component {
   /// Boards the vehicle `obj` (which carries a PoliceCar); called by the vehicle as it is made.
   void SetCar(eng::SceneObject* obj);
   void GetOffCar();
-  /// To warp point `no` of the waypoint registry; riding, the vehicle goes there.
+  /// To warp point `no` of the waypoint registry; riding, the vehicle goes there. A seated or
+  /// lying player stands up first.
   void Warp(int no);
-  /// Moves the vehicle being ridden, otherwise the player.
+  /// Moves the vehicle being ridden, otherwise the player (standing up first, as Warp does).
   void SetPosition(const eng::Vec3& pos);
   void SetPosition(const eng::Vec3& pos, const eng::Quat& rot);
+  /// Leaves a seat or a bed at once; nothing when the player is on neither.
+  void StandUp();
   /// Kills the player; false when refused (already dead, invulnerable, or a held item took the hit).
   bool OnDead();
   /// Revives a dead player with 16 s of invulnerability; false when not dead.
@@ -276,8 +279,19 @@ class TPSPlayer : public eng::Component {
  private:
   /// Gap kept between the body and a wall it walks into.
   static constexpr float kSkin = 0.02f;
-  /// Moves the player by `delta` on the level, stopping at walls and sliding along them.
+  /// Height of the legs' sphere above the feet: a floor's seams and the margins of the ground's
+  /// colliders never touch it.
+  static constexpr float kLegsClearance = 0.1f;
+  /// Layers of the world's furniture and props (20, 23 of the collision mask): they stop the legs
+  /// as well as the chest, instead of being climbed like steps of the map.
+  static eng::LayerMask PropLayerMask();
+  /// Moves the player by `delta` on the level, stopping at walls and furniture and sliding along
+  /// them.
   void MoveClipped(const eng::Vec3& delta);
+  /// Seated or lying, the body lies in the furniture's collider: it is kinematic then, so that
+  /// physics does not push it off the seat, and solid again once the player stands up.
+  void RestBody(bool resting);
+  bool m_bodyResting = false;
   /// Finds the ground below `from` within `length`; the hit height in `y`.
   bool GroundRay(const eng::Vec3& from, float length, float& y) const;
   void ClearPadAxes();

@@ -6,6 +6,7 @@
 #include "engine/data/Prefs.h"
 #include "game/save/PrefsHelper.h"
 #include "game/save/SaveKeys.h"
+#include "game/save/SaveManager.h"
 
 bool SaveData::bSaveData = false;
 SaveData::UnlockList SaveData::bUnlockFemaleHair{};
@@ -60,7 +61,15 @@ void CopyInto(SaveData::UnlockList& list, const std::vector<bool>& stored) {
 }
 }  // namespace
 
+namespace {
+bool g_dataFolderSwept = false;
+}  // namespace
+
 void SaveData::OnStart() {
+  if (!g_dataFolderSwept) {
+    g_dataFolderSwept = true;
+    SaveManager::SweepStaleTemporaries();
+  }
   ClearLists();
   if (CheckSaveData()) {
     OnLoad();
@@ -105,6 +114,7 @@ void SaveData::OnSave() {
 }
 
 void SaveData::ResetToDefaults() {
+  g_dataFolderSwept = false;
   bSaveData = false;
   ClearLists();
   WeponNo = 0;
@@ -133,6 +143,9 @@ void SaveData::ResetToDefaults() {
 }
 
 KW_REGISTER_COMPONENT(SaveData, "SaveData") {
+  // The lists are loaded before any other first run of the scene reads them (the lock overlays of
+  // the creation screens do).
+  t.Priority(-900);
   t.Operation("OnSave", std::function<void(SaveData&, const eng::Json&)>(
                             [](SaveData&, const eng::Json&) { SaveData::OnSave(); }));
   t.Operation("InitSaveData", std::function<void(SaveData&, const eng::Json&)>(

@@ -47,7 +47,8 @@ class SaveData : public eng::Component {
   static int GameMode;  ///< 0 free play, 1 story
 
   /// First run: clears the six lists, then loads them, or resets the store when it was never
-  /// initialised.
+  /// initialised. The first one of the process also sweeps the data folder of what interrupted
+  /// writes left (SaveManager::SweepStaleTemporaries): every scene the game starts in has one.
   void OnStart() override;
 
   /// The initialised flag as stored ("Kestrelwood_SaveData"); absent reads false.
@@ -59,7 +60,8 @@ class SaveData : public eng::Component {
   /// Writes the initialised flag and the six lists, then flushes the store to its file.
   static void OnSave();
 
-  /// Every member back to its default, as at process start (tests, and a fresh run in one process).
+  /// Every member back to its default, as at process start (tests, and a fresh run in one process);
+  /// the next first run sweeps the data folder again.
   static void ResetToDefaults();
   /// The six lists with their keys, in stored order.
   struct ListKey {

@@ -3,9 +3,12 @@
 #include "game/save/SaveManager.h"
 
 #include <array>
+#include <map>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
+#include "engine/data/Prefs.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveSerializer.h"
 
@@ -174,6 +177,21 @@ bool SaveManager::Load(int no, std::string* error) {
   eng::Log::Info("error Remove File");
   if (error) *error = why;
   return false;
+}
+
+int SaveManager::SweepStaleTemporaries() {
+  std::map<std::filesystem::path, std::vector<std::string>> byFolder;
+  for (int no = kFirstSlot; no <= kLastSlot; ++no) byFolder[save::SaveFiles::Folder()].push_back(FileName(no));
+  const std::filesystem::path& prefs = eng::Prefs::File();
+  if (!prefs.empty()) byFolder[prefs.has_parent_path() ? prefs.parent_path() : "."].push_back(prefs.filename());
+  int count = 0;
+  for (const auto& [folder, files] : byFolder) {
+    for (const auto& p : save::SaveFiles::RemoveStaleTemporaries(folder, files)) {
+      eng::Log::Info("SaveManager: removed " + p.filename().string() + ", left by an interrupted write");
+      ++count;
+    }
+  }
+  return count;
 }
 
 bool SaveManager::IsGameFile(int no) { return IsSlot(no) && save::SaveFiles::Exists(FileName(no)); }

@@ -36,6 +36,11 @@ class SaveManager {
   /// Deletes the slot file; false for a slot outside 0..9 or when the file stays.
   static bool RemoveGameFile(int no);
 
+  /// Removes what writes cut short (a crash, a kill) left in the data folder: the temporary files
+  /// of the ten slot files and of the preference store whose writing process has ended. Nothing
+  /// else is touched, a live writer's file neither. Each file removed is logged; returns the count.
+  static int SweepStaleTemporaries();
+
   /// "data" + no + ".sav".
   static std::string FileName(int no);
   static bool IsSlot(int no) { return no >= kFirstSlot && no <= kLastSlot; }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/data/Files.h"
+#include "engine/platform/Process.h"
 #include "engine/platform/UserFolders.h"
 
 namespace save {
@@ -400,16 +401,47 @@ bool SaveFiles::Delete(const std::string& identifier) {
   return !std::filesystem::exists(PathOf(identifier), ec);
 }
 
-void SaveFiles::RemoveStaleTemporaries(const std::string& identifier) {
-  if (!CheckIdentifier(identifier).empty()) return;
-  const std::string prefix = identifier + ".tmp";
+long SaveFiles::TemporaryWriter(const std::string& name, const std::string& file) {
+  const std::string prefix = file + ".tmp";
+  if (file.empty() || name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string digits = name.substr(prefix.size());
+  // Exactly as the writer prints a process number: decimal digits, no sign, no leading zero.
+  if (digits.size() > 10 || digits[0] == '0') return 0;
+  long pid = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid <= 0x7fffffffL ? pid : 0;
+}
+
+std::vector<std::filesystem::path> SaveFiles::RemoveStaleTemporaries(const std::string& identifier) {
+  if (!CheckIdentifier(identifier).empty()) return {};
+  return RemoveStaleTemporaries(Folder(), {identifier});
+}
+
+std::vector<std::filesystem::path> SaveFiles::RemoveStaleTemporaries(const std::filesystem::path& folder,
+                                                                     const std::vector<std::string>& files) {
   std::error_code ec;
   std::vector<std::filesystem::path> stale;
-  for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::error_code sec;
+    // Only plain files: a link or a folder of that name was not made by a write.
+    if (!std::filesystem::is_regular_file(entry.symlink_status(sec))) continue;
     const std::string name = entry.path().filename().string();
-    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) stale.push_back(entry.path());
+    for (const std::string& file : files) {
+      const long writer = TemporaryWriter(name, file);
+      if (writer > 0 && !eng::ProcessRunning(writer)) {
+        stale.push_back(entry.path());
+        break;
+      }
+    }
   }
-  for (const auto& p : stale) std::filesystem::remove(p, ec);
+  std::vector<std::filesystem::path> removed;
+  for (const auto& p : stale) {
+    if (std::filesystem::remove(p, ec)) removed.push_back(p);
+  }
+  return removed;
 }
 
 std::filesystem::path SaveFiles::MoveAside(const std::string& identifier) {
@@ -566,7 +598,13 @@ bool SaveReader::Open(std::string* error) {
   std::string why;
   std::optional<std::string> bytes = eng::ReadFile(SaveFiles::PathOf(m_identifier), &why);
   if (!bytes) return Report(error, why);
-  if (!Decode(*bytes, m_tags, why)) return Report(error, why);
+  return OpenBytes(*bytes, error);
+}
+
+bool SaveReader::OpenBytes(const std::string& bytes, std::string* error) {
+  m_open = false;
+  std::string why;
+  if (!Decode(bytes, m_tags, why)) return Report(error, why);
   m_open = true;
   return true;
 }

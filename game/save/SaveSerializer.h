@@ -137,9 +137,17 @@ class SaveFiles {
   /// Renames a damaged file to identifier + ".corrupt" (or ".corrupt.1" ...); the new path, or
   /// empty when there was nothing to move or the rename failed.
   static std::filesystem::path MoveAside(const std::string& identifier);
-  /// Removes temporary files a write interrupted by a crash left beside the file
-  /// (identifier + ".tmp..."); every successful commit does this.
-  static void RemoveStaleTemporaries(const std::string& identifier);
+  /// The writer's process number when `name` is the temporary file of an atomic write of the
+  /// file `file` (eng::WriteFileAtomic names it `file` + ".tmp" + that number in decimal); 0 when
+  /// the name is anything else.
+  static long TemporaryWriter(const std::string& name, const std::string& file);
+  /// Removes the temporary files of `identifier` that writes cut short (a crash, a kill) left
+  /// beside it: those whose writing process has ended. A temporary of a process still running is
+  /// a write in progress and stays. Every successful commit does this. Returns the files removed.
+  static std::vector<std::filesystem::path> RemoveStaleTemporaries(const std::string& identifier);
+  /// The same for the files `files` of `folder`; no other file of the folder is touched.
+  static std::vector<std::filesystem::path> RemoveStaleTemporaries(const std::filesystem::path& folder,
+                                                                   const std::vector<std::string>& files);
 };
 
 /// Collects tagged values and writes them to the file of `identifier` in one atomic step.
@@ -195,6 +203,8 @@ class SaveReader {
   /// Reads and checks the whole file. False, with `error`, for a missing file, a wrong magic, a
   /// newer format version, a bad length or checksum, or a damaged tag table.
   bool Open(std::string* error = nullptr);
+  /// As Open, over the bytes of a file already read (tools, tests and the fuzz target).
+  bool OpenBytes(const std::string& bytes, std::string* error = nullptr);
   bool HasTag(const std::string& tag) const { return m_tags.count(tag) > 0; }
 
   bool ReadBool(const std::string& tag, bool& v, std::string* error = nullptr);

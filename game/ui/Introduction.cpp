@@ -13,7 +13,7 @@ void Introduction::Explain(const char* first, const char* second) {
 
 void Introduction::OnClick_Back() {
   Common::Global::PlaySe(1);
-  SceneFlow::Load(GetObject().GetWorld(), SceneFlow::kTitle);
+  SceneFlow::Go(GetObject().GetWorld(), SceneFlow::kTitle);
 }
 
 KW_REGISTER_COMPONENT(Introduction, "Introduction") {

@@ -45,7 +45,7 @@ void LoadingScene::OnFrame() {
   if (m_op->failed) {
     eng::Log::Error("loading \"" + target + "\" failed: " + m_op->error);
     m_op.reset();
-    SceneFlow::Load(world, SceneFlow::kTitle);
+    SceneFlow::Go(world, SceneFlow::kTitle);
     return;
   }
   float real = m_op->progress;

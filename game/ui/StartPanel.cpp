@@ -44,7 +44,7 @@ void StartPanel::Init() {
 void StartPanel::GoMain() {
   eng::World& world = GetObject().GetWorld();
   UIManager::Of(world).HidePanel<StartPanel>();
-  SceneFlow::Load(world, SceneFlow::kTitle);
+  SceneFlow::Go(world, SceneFlow::kTitle);
 }
 
 void LoadPanel::GoMain(std::function<void()> action) {

@@ -85,20 +85,20 @@ void TitleScript::OnClickSelectMode() {
 void TitleScript::OnClickMission() {
   if (m_leaving) return;
   Global::PlaySe(1);
-  SceneFlow::Load(GetObject().GetWorld(), "mission");
+  SceneFlow::Go(GetObject().GetWorld(), "mission");
 }
 
 void TitleScript::OnClickintroduction() {
   if (m_leaving) return;
   Global::PlaySe(1);
-  SceneFlow::Load(GetObject().GetWorld(), "introduction");
+  SceneFlow::Go(GetObject().GetWorld(), "introduction");
 }
 
 void TitleScript::OnClickStory() {
   if (m_leaving) return;
   SaveData::GameMode = 1;
   Global::PlaySe(1);
-  SceneFlow::Load(GetObject().GetWorld(), "savemain");
+  SceneFlow::Go(GetObject().GetWorld(), "savemain");
 }
 
 void TitleScript::OpenEditor(const char* scene) {
@@ -106,7 +106,7 @@ void TitleScript::OpenEditor(const char* scene) {
   Global::PlaySe(1);
   MaleSelect::bCreateMode = false;
   MaleSelect::PrevSceneName = GetObject().GetWorld().SceneName();
-  SceneFlow::Load(GetObject().GetWorld(), scene);
+  SceneFlow::Go(GetObject().GetWorld(), scene);
 }
 
 void TitleScript::OnMaleEdit() { OpenEditor("createboy"); }
@@ -115,7 +115,7 @@ void TitleScript::OnFemaleEdit() { OpenEditor("creategirl"); }
 void TitleScript::OnOption() {
   if (m_leaving) return;
   Global::PlaySe(1);
-  SceneFlow::Load(GetObject().GetWorld(), "option");
+  SceneFlow::Go(GetObject().GetWorld(), "option");
 }
 
 void TitleScript::OnClickExit() {

@@ -26,7 +26,7 @@ struct InputTest : ::testing::Test {
 TEST_F(InputTest, a_script_pressing_a_key_reaches_the_mapped_button) {
   eng::World world;
   std::ostringstream out;
-  eng::ScriptRunner runner(world, {}, out);
+  eng::ScriptRunner runner(world, out);
   // A script writes a key name without its space.
   ASSERT_TRUE(runner.Run({"press LeftShift", "frames 1"})) << runner.Error();
   EXPECT_TRUE(Input::GetButtonDown("win_L"));

@@ -14,7 +14,7 @@ TEST(ScriptNames, a_quoted_name_reaches_an_object_whose_name_has_spaces) {
   eng::World world;
   eng::SceneFiles::Install(world);
   std::ostringstream out;
-  eng::ScriptRunner r(world, {}, out);
+  eng::ScriptRunner r(world, out);
   ASSERT_TRUE(r.Run({"scene test_scene"})) << r.Error();
   world.CreateObject("Main Camera");
   ASSERT_TRUE(r.Run({"set \"Main Camera:Transform.position\"   [-41, 2.5, -9]",
@@ -28,12 +28,12 @@ TEST(ScriptNames, a_quoted_name_reaches_an_object_whose_name_has_spaces) {
     const char* error;
   };
   for (const Case& c :
-       {Case{"set \"Main Camera:Transform.position [1, 2, 3]", "line 1: usage: set NAME VALUE"},
+       {Case{"set \"Main Camera:Transform.position [1, 2, 3]", "line 1: a quote is left open"},
         Case{"set \"Main Camera:Transform.position\"", "line 1: usage: set NAME VALUE"},
         Case{"get \"Main Camera:Transform.position\" extra", "line 1: usage: get NAME"},
         Case{"get", "line 1: usage: get NAME"},
         Case{"set Main Camera:Transform.position [1, 2, 3]", "line 1: no registered static \"Main\""}}) {
-    eng::ScriptRunner bad(world, {}, out);
+    eng::ScriptRunner bad(world, out);
     EXPECT_FALSE(bad.Run({c.line})) << c.line;
     EXPECT_EQ(bad.Error(), c.error) << c.line;
   }

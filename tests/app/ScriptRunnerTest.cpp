@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -27,7 +29,7 @@ struct ScriptRunnerTest : ::testing::Test {
 };
 
 TEST_F(ScriptRunnerTest, drives_the_test_scene_by_name) {
-  eng::ScriptRunner r(world, {}, out);
+  eng::ScriptRunner r(world, out);
   ASSERT_TRUE(r.Run({"scene test_scene", "wait 1", "call Cube Reverse", "get Cube:Spinner.turns",
                      "set Cube:Spinner.degreesPerSecond [0,0,0]", "frames 3", "get Cube:Spinner.degreesPerSecond"}))
       << r.Error();
@@ -39,7 +41,7 @@ TEST_F(ScriptRunnerTest, drives_the_test_scene_by_name) {
 }
 
 TEST_F(ScriptRunnerTest, buttons_get_the_platform_prefix_and_edges) {
-  eng::ScriptRunner r(world, {}, out);
+  eng::ScriptRunner r(world, out);
   ASSERT_TRUE(r.Run({"scene test_scene", "press A"}));
   r.Run({"frames 1"});
   EXPECT_TRUE(eng::Input::GetButton("win_A"));
@@ -69,21 +71,98 @@ TEST_F(ScriptRunnerTest, errors_name_the_line) {
       {{"scene test_scene", "call Cube Fly"}, "line 2: no component of Cube has an operation Fly"},
       {{"scene test_scene", "call Nobody Reverse"}, "line 2: no object at Nobody"},
       {{"scene test_scene", "get Cube:Spinner.nope"}, "line 2: Spinner has no field \"nope\""},
-      {{"scene test_scene", "click Cube"}, "line 2: no interface to click"},
+      {{"scene test_scene", "click Cube"}, "line 2: Cube is not an interface element on an active canvas"},
       {{"scene test_scene", "screenshot a.png"}, "line 2: no renderer"},
       {{"scene test_scene", "clock 25:00"}, "line 2: not a time of day: 25:00"},
       {{"scene test_scene", "wait"}, "line 2: usage: wait SECONDS"},
   };
   for (const Case& c : cases) {
-    eng::ScriptRunner r(world, {}, out);
+    eng::ScriptRunner r(world, out);
     EXPECT_FALSE(r.Run(c.lines));
     EXPECT_EQ(r.Error(), c.error);
   }
 }
 
+TEST_F(ScriptRunnerTest, a_call_whose_argument_does_not_fit_is_an_error_naming_the_line) {
+  eng::ScriptRunner ok(world, out);
+  // The waypoint lookups are const operations; no argument gives the default seat.
+  ASSERT_TRUE(ok.Run({"scene clock_demo", "call PositionMgr GetSeatObj", "call PositionMgr GetSeatObj 3"}))
+      << ok.Error();
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"call PositionMgr GetSeatObj abc",
+       "line 2: call PositionMgr GetSeatObj: the argument abc does not fit: expected an integer"},
+      {"call PositionMgr GetSeatObj [1, 2]",
+       "line 2: call PositionMgr GetSeatObj: the argument [1, 2] does not fit: expected an integer"},
+      {"call PositionMgr GetSeatObj {\"a\": 1}",
+       "line 2: call PositionMgr GetSeatObj: the argument {\"a\": 1} does not fit: expected an integer"},
+      {"call Cube Reverse 3", "line 2: Spinner.Reverse takes no argument, not 3"},
+  };
+  for (const Case& c : cases) {
+    eng::ScriptRunner r(world, out);
+    EXPECT_FALSE(r.Run({c.line[5] == 'C' ? "scene test_scene" : "scene clock_demo", c.line})) << c.line;
+    EXPECT_EQ(r.Error(), c.error) << c.line;
+  }
+}
+
+TEST_F(ScriptRunnerTest, call_reaches_an_object_whose_name_has_spaces) {
+  eng::ScriptRunner r(world, out);
+  ASSERT_TRUE(r.Run({"scene test_scene"})) << r.Error();
+  world.CreateObject("Big Cube").AddComponent<eng::Spinner>();
+  ASSERT_TRUE(r.Run({"call \"Big Cube\" Reverse", "get \"Big Cube:Spinner.turns\""})) << r.Error();
+  EXPECT_EQ(out.str(), "Big Cube:Spinner.turns = 1\n");
+}
+
+TEST_F(ScriptRunnerTest, dump_and_screenshot_write_only_into_a_folder_that_exists) {
+  const fs::path dir = fs::temp_directory_path() / ("kw-folders-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  int shots = 0;
+  world.Automation().screenshot = [&shots](const std::string& file) {
+    ++shots;
+    std::ofstream(file) << "png";
+    return std::string();
+  };
+  const std::string missing = (dir / "new" / "deeper").string();
+  struct Case {
+    std::string line;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"dump " + missing + "/s.json", "line 2: no folder \"" + missing + "\" to write " + missing + "/s.json into"},
+      {"screenshot " + missing + "/s.png", "line 2: no folder \"" + missing + "\" to write " + missing + "/s.png into"},
+  };
+  for (const Case& c : cases) {
+    eng::ScriptRunner r(world, out);
+    EXPECT_FALSE(r.Run({"scene test_scene", c.line}));
+    EXPECT_EQ(r.Error(), c.error);
+  }
+  EXPECT_FALSE(fs::exists(dir / "new")) << "no folder was made";
+  EXPECT_EQ(shots, 0);
+  eng::ScriptRunner r(world, out);
+  ASSERT_TRUE(r.Run({"dump \"" + (dir / "a b.json").string() + "\"", "screenshot " + (dir / "s.png").string()}))
+      << r.Error();
+  EXPECT_TRUE(fs::exists(dir / "a b.json"));
+  EXPECT_EQ(shots, 1);
+  fs::remove_all(dir);
+}
+
+TEST_F(ScriptRunnerTest, the_stop_check_ends_a_long_wait_between_frames) {
+  eng::ScriptRunner r(world, out);
+  ASSERT_TRUE(r.Run({"scene test_scene"}));
+  r.SetStopCheck([this] { return world.GetClock().frameCount >= 10; });
+  EXPECT_TRUE(r.Run({"wait 864000", "get Cube:Spinner.turns"}));
+  EXPECT_TRUE(r.Stopped());
+  EXPECT_EQ(world.GetClock().frameCount, 10);
+  EXPECT_EQ(out.str(), "") << "nothing after the stop runs";
+}
+
 TEST_F(ScriptRunnerTest, quit_ends_the_script) {
-  eng::ScriptRunner r(world, {}, out);
-  ASSERT_TRUE(r.Run({"scene test_scene", "quit", "jump"}));
+  eng::ScriptRunner r(world, out);
+  ASSERT_TRUE(r.Run({"scene test_scene", "quit", "call Nobody Reverse"}));
   EXPECT_TRUE(r.Quit());
 }
 
@@ -162,6 +241,76 @@ TEST_F(Program, without_a_display_the_game_says_so_and_runs_headless) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << e.str();
   EXPECT_NE(e.str().find("kestrelwood: no display found; running headless"), std::string::npos) << e.str();
   EXPECT_NE(o.str().find("Cube:Spinner.degreesPerSecond = "), std::string::npos) << "the script ran: " << o.str();
+}
+
+TEST_F(Program, bad_script_numbers_and_names_exit_with_status_two_naming_the_line) {
+  for (const char* line :
+       {"wait 1e18", "wait 1e300", "frames 9223372036854775808", "wait 4e9", "wait 0x10", "press NoSuchKey"}) {
+    std::ofstream(dir / "bad.txt") << "get Cube:Spinner.turns\n" << line << "\n";
+    std::string err, out;
+    EXPECT_EQ(Run("--scene test_scene --script " + (dir / "bad.txt").string(), &err, &out), 2) << line;
+    EXPECT_NE(err.find("line 2: "), std::string::npos) << line << ": " << err;
+    EXPECT_EQ(out, "") << line << ": nothing ran";
+  }
+  std::ofstream(dir / "bad.txt") << "get Cube:Spinner.turns\ncall Cube Reverse 3\n";
+  std::string err;
+  EXPECT_EQ(Run("--scene test_scene --script " + (dir / "bad.txt").string(), &err), 2);
+  EXPECT_NE(err.find("line 2: Spinner.Reverse takes no argument, not 3"), std::string::npos) << err;
+}
+
+TEST_F(Program, help_lists_the_script_commands) {
+  std::string err, out;
+  ASSERT_EQ(Run("--help", &err, &out), 0);
+  for (const auto& c : eng::ScriptRunner::Commands()) EXPECT_NE(out.find(c.usage), std::string::npos) << c.usage;
+}
+
+// SIGINT and SIGTERM end a script that would run for days, between frames, with status 128 + N.
+TEST_F(Program, a_signal_ends_a_script_run_within_frames) {
+  std::ofstream(dir / "long.txt") << "get Cube:Spinner.turns\nwait 864000\nwait 864000\n";
+  for (int sig : {SIGTERM, SIGINT}) {
+    const std::string outFile = (dir / "out.txt").string();
+    std::remove(outFile.c_str());
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // The child: a fresh process group, so the signal reaches the game alone.
+      ::setpgid(0, 0);
+      std::freopen(outFile.c_str(), "w", stdout);
+      std::freopen((dir / "err.txt").string().c_str(), "w", stderr);
+      const std::string program = std::string(KW_TEST_BINARY_DIR) + "/app/kestrelwood";
+      const std::string script = (dir / "long.txt").string();
+      ::execl(program.c_str(), program.c_str(), "--headless", "--data-dir", dir.string().c_str(), "--scene",
+              "test_scene", "--script", script.c_str(), static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    // The first line prints once the script runs; then the signal comes during the long wait.
+    auto printed = [&] {
+      std::ifstream in(outFile);
+      std::string l;
+      return static_cast<bool>(std::getline(in, l));
+    };
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 600 && !printed(); ++i) ::usleep(100000);
+    ASSERT_TRUE(printed()) << "the script never started";
+    ::kill(pid, sig);
+    // A guard against a run that never ends, not a measure of speed.
+    for (int i = 0; i < 600 && !ended; ++i) {
+      ended = ::waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) ::usleep(100000);
+    }
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "signal " << sig << " did not end the run";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not between frames";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+    std::ifstream err(dir / "err.txt");
+    std::stringstream e;
+    e << err.rdbuf();
+    EXPECT_NE(e.str().find(sig == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"), std::string::npos) << e.str();
+  }
 }
 
 TEST_F(Program, starts_at_build_position_zero_and_runs_for_the_given_seconds) {

@@ -14,7 +14,7 @@ TEST(ClockDemo, periods_change_with_the_chimes_under_the_script_commands) {
   eng::World world;
   eng::SceneFiles::Install(world);
   std::ostringstream out;
-  eng::ScriptRunner r(world, eng::AutomationHooks::Global(), out);
+  eng::ScriptRunner r(world, out);
   ASSERT_TRUE(r.Run({"scene clock_demo", "clock 7:55", "wait 1", "get GameMgr.state", "wait 10", "get GameMgr.state",
                      "clock 8:49", "wait 2.5", "get GameMgr.state", "clock 8:59", "wait 6", "get GameMgr.state",
                      "clock 14:55", "call GameMgr ChangeTime", "get GameMgr.state", "wait 15", "get GameMgr.state"}))
@@ -49,7 +49,7 @@ TEST(ClockDemo, the_clock_command_without_a_time_system_is_a_script_error) {
   eng::World world;
   eng::SceneFiles::Install(world);
   std::ostringstream out;
-  eng::ScriptRunner r(world, eng::AutomationHooks::Global(), out);
+  eng::ScriptRunner r(world, out);
   EXPECT_FALSE(r.Run({"scene test_scene", "clock 8:00"}));
   EXPECT_NE(r.Error().find("no time-of-day system in this scene"), std::string::npos) << r.Error();
 }
@@ -59,15 +59,15 @@ TEST(ClockDemo, until_runs_to_the_time_and_stops_there_or_reports_the_limit) {
   eng::World world;
   eng::SceneFiles::Install(world);
   std::ostringstream out;
-  eng::ScriptRunner r(world, eng::AutomationHooks::Global(), out);
+  eng::ScriptRunner r(world, out);
   ASSERT_TRUE(
       r.Run({"scene clock_demo", "clock 8:45", "until 8:50", "get GameMgr.state", "until 8:52", "get GameMgr.state"}))
       << r.Error();
   EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "GameMgr.state = \"Attendance\"");
-  eng::ScriptRunner late(world, eng::AutomationHooks::Global(), out);
+  eng::ScriptRunner late(world, out);
   EXPECT_FALSE(late.Run({"scene clock_demo", "clock 8:45", "until 9:00 1"}));
   EXPECT_EQ(late.Error(), "line 3: the clock did not reach 9:00 within 1 s");
-  eng::ScriptRunner bare(world, eng::AutomationHooks::Global(), out);
+  eng::ScriptRunner bare(world, out);
   EXPECT_FALSE(bare.Run({"scene test_scene", "until 9:00"}));
   EXPECT_EQ(bare.Error(), "line 2: no time-of-day system in this scene");
   EXPECT_FALSE(bare.Run({"scene clock_demo", "until 9:61"}));

@@ -32,19 +32,19 @@ TEST_F(DemoSceneTest, the_demo_scene_draws_its_panel_and_its_button_takes_a_scri
 
   eng::SceneObject* start = world.Find("Canvas/Panel/Start");
   ASSERT_NE(start, nullptr);
-  EXPECT_EQ(eng::AutomationHooks::Global().click(*start), "");
+  EXPECT_EQ(world.Automation().click(*start), "");
   EXPECT_EQ(start->GetComponent<ui::Button>()->clicks, 1);
 
   eng::SceneObject* subtitles = world.Find("Canvas/Panel/Subtitles");
   ASSERT_NE(subtitles, nullptr);
-  EXPECT_EQ(eng::AutomationHooks::Global().click(*subtitles), "");
+  EXPECT_EQ(world.Automation().click(*subtitles), "");
   EXPECT_FALSE(subtitles->GetComponent<ui::Toggle>()->isOn);
 }
 
 TEST_F(DemoSceneTest, a_script_clicks_by_path_and_a_click_that_lands_elsewhere_stops_it_naming_the_line) {
   eng::SceneFiles::Install(world);
   std::ostringstream out;
-  eng::ScriptRunner runner(world, eng::AutomationHooks::Global(), out);
+  eng::ScriptRunner runner(world, out);
   EXPECT_TRUE(runner.Run({"scene ui_demo", "frames 1", "click Canvas/Panel/Start", "click Canvas/Panel/Start"}))
       << runner.Error();
   EXPECT_EQ(world.Find("Canvas/Panel/Start")->GetComponent<ui::Button>()->clicks, 2);
@@ -57,7 +57,7 @@ TEST_F(DemoSceneTest, a_script_clicks_by_path_and_a_click_that_lands_elsewhere_s
 TEST_F(DemoSceneTest, the_demo_buttons_play_their_sounds_and_the_chime_is_made_up_when_it_has_no_file) {
   eng::SceneFiles::Install(world);
   std::ostringstream out;
-  eng::ScriptRunner runner(world, eng::AutomationHooks::Global(), out);
+  eng::ScriptRunner runner(world, out);
 
   ASSERT_TRUE(runner.Run({"scene render_demo", "frames 2", "get Bell:AudioSource.isPlaying"})) << runner.Error();
   EXPECT_EQ(out.str(), "Bell:AudioSource.isPlaying = false\n") << "the bell waits for the button";

@@ -100,7 +100,7 @@ TEST_F(NavSceneTest, the_demo_script_dumps_every_walker_at_its_marker) {
     lines.push_back(line.rfind("dump ", 0) == 0 ? "dump " + dumpFile.string() : line);
   }
   std::ostringstream out;
-  eng::ScriptRunner runner(world, {}, out);
+  eng::ScriptRunner runner(world, out);
   ASSERT_TRUE(runner.Run(lines)) << runner.Error();
   std::ifstream dumped(dumpFile);
   ASSERT_TRUE(dumped);

@@ -53,7 +53,7 @@ TEST(PhysicsDemoTest, the_script_shows_the_bodies_falling_then_resting_on_the_fl
     lines.push_back(line.rfind("dump ", 0) == 0 ? "dump " + (dir / line.substr(5)).string() : line);
   }
   std::ostringstream out;
-  eng::ScriptRunner runner(world, {}, out);
+  eng::ScriptRunner runner(world, out);
   ASSERT_TRUE(runner.Run(lines)) << runner.Error();
 
   const auto falling = Bodies(dir / "physics_demo_falling.json");

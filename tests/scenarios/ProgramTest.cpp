@@ -138,5 +138,5 @@ TEST_F(ProgramScreenshot, a_screenshot_into_a_missing_folder_is_a_script_error) 
                    "--scene render_demo --width 64 --height 36", err);
   if (status == 2 && err.find("no renderer") != std::string::npos) GTEST_SKIP() << "no GL context here: " << err;
   EXPECT_EQ(status, 2);
-  EXPECT_NE(err.find("line 1: cannot write"), std::string::npos) << err;
+  EXPECT_NE(err.find("line 1: no folder \"" + (dir / "no" / "such").string() + "\""), std::string::npos) << err;
 }

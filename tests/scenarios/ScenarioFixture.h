@@ -82,9 +82,8 @@ class ScenarioFixture : public ::testing::Test {
     return s;
   }
   /// Runs content/scripts/`script` with its dumps written to the data folder; false (with the
-  /// runner's error as a test failure) when it stops. Scripts that click the interface pass the
-  /// global hooks (the interface's click lives there).
-  bool RunScript(const std::string& script, std::ostringstream& out, const eng::AutomationHooks& hooks = {}) {
+  /// runner's error as a test failure) when it stops.
+  bool RunScript(const std::string& script, std::ostringstream& out) {
     std::ifstream in(eng::Content::Path("scripts/" + script));
     if (!in) {
       ADD_FAILURE() << "content/scripts/" << script << " is missing";
@@ -94,7 +93,7 @@ class ScenarioFixture : public ::testing::Test {
     for (std::string line; std::getline(in, line);) {
       lines.push_back(line.rfind("dump ", 0) == 0 ? "dump " + (dir / line.substr(5)).string() : line);
     }
-    eng::ScriptRunner runner(world, hooks, out);
+    eng::ScriptRunner runner(world, out);
     if (runner.Run(lines)) return true;
     ADD_FAILURE() << runner.Error();
     return false;

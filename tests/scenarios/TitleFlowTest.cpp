@@ -1,7 +1,6 @@
 // The shipped script content/scripts/title_flow.txt: a fresh start goes launch, start-up bar,
 // title ("Zombie ON"), Start's fade, the loading scene, and the world in free play.
 #include "ScenarioFixture.h"
-#include "engine/core/Automation.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/TitleScript.h"
 
@@ -31,7 +30,7 @@ struct TitleFlowTest : kwtest::ScenarioFixture {
 
 TEST_F(TitleFlowTest, a_fresh_start_reaches_the_title_and_start_plays_the_world_through_the_loading_scene) {
   std::ostringstream out;
-  ASSERT_TRUE(RunScript("title_flow.txt", out, eng::AutomationHooks::Global()));
+  ASSERT_TRUE(RunScript("title_flow.txt", out));
   EXPECT_EQ(Load("title_flow_1_startup.json").doc["scene"], "startup");
   Snap title = Load("title_flow_2_title.json");
   EXPECT_EQ(title.doc["scene"], "title");

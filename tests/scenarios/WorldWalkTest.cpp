@@ -40,7 +40,7 @@ struct WorldWalkTest : ::testing::Test {
 };
 
 TEST_F(WorldWalkTest, keys_walk_run_and_jump_the_player_over_the_ground) {
-  eng::ScriptRunner r(world, {}, out);
+  eng::ScriptRunner r(world, out);
   ASSERT_TRUE(r.Run({"scene world", "frames 10", "get Player:TPSPlayer.bGround"})) << r.Error();
   EXPECT_EQ(out.str(), "Player:TPSPlayer.bGround = true\n");
   TPSPlayer* player = VariableMgr::PlayerScript.Get();

@@ -12,7 +12,8 @@
 //   "PickUp"      items lying about, with their ItemWepon number (and a DrinkModel for drinks);
 //                 their loose and held forms are the templates content/templates/Items/Loose N and
 //                 Held N, which the player's item lists name too
-// Triggers sit on the default layer, so that sight and ground rays (map layers) ignore them.
+// Triggers sit on the default layer, so that sight and ground rays (map layers) ignore them. The
+// props' solid parts (chairs, beds, the booth's curtain, mirrors) are on the props' layer.
 #include "tools/worldgen/Props.h"
 
 #include <string>
@@ -34,6 +35,15 @@ Json Part(const std::string& name, const char* mesh, V3 at, V3 size, const char*
   return o;
 }
 
+/// A part that looks solid and is: the unit box collider scaled with the part, so that collider and
+/// look agree, on the props' layer.
+Json SolidPart(const std::string& name, V3 at, V3 size, const char* color) {
+  Json o = Part(name, "box", at, size, color);
+  o["layer"] = kPropLayer;
+  AddComponent(o, {{"type", "BoxCollider"}, {"size", Vec({1, 1, 1})}});
+  return o;
+}
+
 /// A trigger volume of `size` whose bottom sits on the object's origin.
 Json Trigger(V3 size) {
   return {{"type", "BoxCollider"}, {"isTrigger", true}, {"center", Vec({0, size.y / 2, 0})}, {"size", Vec(size)}};
@@ -44,23 +54,30 @@ Json Chair(const std::string& name, V3 p, float yaw, const char* color = "#8b5a2
   Json c = Object(name, p, yaw);
   c["tag"] = "Chair";
   AddComponent(c, Trigger({1.2f, 1.6f, 1.2f}));
-  AddChild(c, Part("Seat", "box", {0, 0.42f, 0}, {0.45f, 0.05f, 0.45f}, color));
-  AddChild(c, Part("Back", "box", {0, 0.7f, -0.22f}, {0.45f, 0.5f, 0.05f}, color));
+  AddChild(c, SolidPart("Seat", {0, 0.42f, 0}, {0.45f, 0.05f, 0.45f}, color));
+  AddChild(c, SolidPart("Back", {0, 0.7f, -0.22f}, {0.45f, 0.5f, 0.05f}, color));
   for (int i = 0; i < 4; ++i) {
     float x = (i % 2 ? 0.19f : -0.19f), z = (i / 2 ? 0.19f : -0.19f);
-    AddChild(c, Part("Leg " + std::to_string(i), "box", {x, 0.2f, z}, {0.04f, 0.4f, 0.04f}, color));
+    AddChild(c, SolidPart("Leg " + std::to_string(i), {x, 0.2f, z}, {0.04f, 0.4f, 0.04f}, color));
   }
   return c;
 }
 
-/// A bed: the object's placement is where the player lies down.
+/// A bed standing on the floor at `p`: the object's placement, on the mattress, is where the
+/// player lies down (the lying pose rests the back on the placement, unlike the seated one, whose
+/// placement is the floor at the seat).
 Json Bed(const std::string& name, V3 p, float yaw) {
-  Json b = Object(name, p, yaw);
+  constexpr float kTop = 0.51f;  // the mattress's top above the floor
+  Json b = Object(name, {p.x, p.y + kTop, p.z}, yaw);
   b["tag"] = "Bed";
-  AddComponent(b, Trigger({1.6f, 1.4f, 2.6f}));
-  AddChild(b, Part("Frame", "box", {0, 0.25f, 0}, {1.0f, 0.3f, 2.1f}, "#c8c8c8"));
-  AddChild(b, Part("Mattress", "box", {0, 0.45f, 0}, {0.95f, 0.12f, 2.0f}, "#f4f4f4"));
-  AddChild(b, Part("Pillow", "box", {0, 0.56f, -0.8f}, {0.6f, 0.1f, 0.3f}, "#dfe8f5"));
+  const V3 trigger{1.6f, 1.4f, 2.6f};
+  AddComponent(b, {{"type", "BoxCollider"},
+                   {"isTrigger", true},
+                   {"center", Vec({0, trigger.y / 2 - kTop, 0})},
+                   {"size", Vec(trigger)}});
+  AddChild(b, SolidPart("Frame", {0, 0.25f - kTop, 0}, {1.0f, 0.3f, 2.1f}, "#c8c8c8"));
+  AddChild(b, SolidPart("Mattress", {0, 0.45f - kTop, 0}, {0.95f, 0.12f, 2.0f}, "#f4f4f4"));
+  AddChild(b, SolidPart("Pillow", {0, 0.56f - kTop, -0.8f}, {0.6f, 0.1f, 0.3f}, "#dfe8f5"));
   return b;
 }
 
@@ -156,11 +173,11 @@ void AddProps(Json& objects) {
   Json spots = Object("Spots");
   {
     Json booth = Spot("DressChange", "DressChange", {-3, 0, 48}, {2.4f, 2.2f, 2.4f}, "#c76fa8");
-    AddChild(booth, Part("Curtain", "box", {0, 1.1f, 1.15f}, {2.2f, 2.1f, 0.05f}, "#a33f7f"));
-    AddChild(booth, Part("Mirror", "box", {1.15f, 1.2f, 0}, {0.05f, 1.4f, 0.8f}, "#dff3ff"));
+    AddChild(booth, SolidPart("Curtain", {0, 1.1f, 1.15f}, {2.2f, 2.1f, 0.05f}, "#a33f7f"));
+    AddChild(booth, SolidPart("Mirror", {1.15f, 1.2f, 0}, {0.05f, 1.4f, 0.8f}, "#dff3ff"));
     AddChild(spots, booth);
     Json salon = Spot("HairChange", "HairChange", {-3, 0, 71}, {3.0f, 2.2f, 3.0f}, "#5fa8c7");
-    AddChild(salon, Part("Mirror", "box", {0, 1.3f, 1.45f}, {1.0f, 1.2f, 0.05f}, "#dff3ff"));
+    AddChild(salon, SolidPart("Mirror", {0, 1.3f, 1.45f}, {1.0f, 1.2f, 0.05f}, "#dff3ff"));
     AddChild(spots, salon);
     AddChild(spots, Chair("Barber chair", {-3, 0, 71}, 0, "#2f4f6f"));
   }

@@ -12,6 +12,7 @@
 
 #include "tools/worldgen/Player.h"
 #include "tools/worldgen/Props.h"
+#include "tools/worldgen/Screen.h"
 
 #include <algorithm>
 #include <functional>
@@ -38,6 +39,9 @@ struct Box {
 Json Renderer(const char* mesh, const char* color, bool isStatic) {
   return {{"type", "MeshRenderer"}, {"mesh", mesh}, {"isStatic", isStatic}, {"material", {{"color", color}}}};
 }
+
+/// The collider of a scaled unit box, for an object on the props' layer.
+Json SolidBox() { return {{"type", "BoxCollider"}, {"size", Vec({1, 1, 1})}}; }
 
 /// A solid box: collision for bodies, sight and the navigation mesh, and a look. The unit box
 /// is scaled to size, so that collider and mesh agree.
@@ -175,8 +179,8 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     // Four rows of four desks facing the blackboard on the west wall.
     V3 p{x0 + 5.0f + (k % 4) * 2.5f, 0, zc - 3.75f + (k / 4) * 2.5f};
     Json& seat = seats.Add("Seat " + std::to_string(i), p, 270);
-    // A chair under the seated student and a desk in front, to look at only: they carry no
-    // collider, so the navigation mesh still reaches the seat.
+    // A chair under the seated student and a desk in front, solid on the props' layer: the player
+    // and the camera keep out, while the navigation mesh still reaches the seat.
     const struct {
       const char* name;
       V3 at, size;
@@ -187,13 +191,17 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     for (const auto& f : furniture) {
       Json o = Object(f.name, f.at);
       o["scale"] = Vec(f.size);
+      o["layer"] = kPropLayer;
       AddComponent(o, Renderer("box", f.color, true));
+      AddComponent(o, SolidBox());
       AddChild(seat, o);
     }
     Json bag = Object("Bag", {0.4f, 0.45f, 0});
     bag["active"] = false;
     bag["scale"] = Vec({0.35f, 0.25f, 0.12f});
+    bag["layer"] = kPropLayer;
     AddComponent(bag, Renderer("box", "#3b2f2a", false));
+    AddComponent(bag, SolidBox());
     AddChild(seat, bag);
     AddComponent(seat, {{"type", "StudentChair"}, {"BagObj", "Places/Seats/Seat " + std::to_string(i) + "/Bag"}});
     // Lunch benches in the courtyard, eight rows of twelve, facing each other in pairs.
@@ -235,19 +243,24 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
       appear.Add("Entrance " + std::to_string(i), {-62.0f + t * 0.6f, 0, 15.5f}, 0);
     }
   }
-  // The cabinets themselves, to look at only: against the corridor walls, clear of the walkway.
+  // The cabinets themselves, against the corridor walls and clear of the walkway, on the props'
+  // layer like the seats' furniture, so that the entrances in front of them stay reachable.
   for (int c = 0; c < kClasses; ++c) {
     const bool north = c < 3;
     const float x0 = -112 + (c % 3) * 16.0f;
     Json o = Object("Lockers " + std::to_string(c + 1), {x0 + 8, 0.6f, north ? 13.78f : 10.22f});
     o["scale"] = Vec({8.4f, 1.2f, 0.25f});
+    o["layer"] = kPropLayer;
     AddComponent(o, Renderer("box", "#9aa3a8", true));
+    AddComponent(o, SolidBox());
     AddChild(lockers, o);
   }
   {
     Json o = Object("Lockers staff", {-59.0f, 0.6f, 16.1f});
     o["scale"] = Vec({7.0f, 1.2f, 0.3f});
+    o["layer"] = kPropLayer;
     AddComponent(o, Renderer("box", "#9aa3a8", true));
+    AddComponent(o, SolidBox());
     AddChild(lockers, o);
   }
   objects.push_back(lockers);
@@ -308,6 +321,13 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   AddComponent(posmgr, pm);
   objects.push_back(posmgr);
 
+  // The settings owner: its first run loads the preference store (a first launch initialises it)
+  // and sweeps the data folder of what interrupted writes left. Every scene the game starts in
+  // carries one.
+  Json settings = Object("SaveData");
+  AddComponent(settings, {{"type", "SaveData"}});
+  objects.push_back(settings);
+
   // The time of day, the schedule and the registry with the managers it looks up by name.
   Json weather = Object("WeatherSystem");
   AddComponent(weather, {{"type", "WeatherSystem"}, {"TimeOfDay", 8.0 / 24.0}, {"ForecastCode", 8}});
@@ -321,7 +341,8 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
                       {"ClubLeaderList", "ClubLeaderList"},
                       {"ZombieList", "ZombieList"}});
   objects.push_back(game);
-  for (const char* holder : {"GameOverCanvas", "NPCList", "ClubLeaderList", "ZombieList"}) {
+  objects.push_back(MakeGameOverCanvas());
+  for (const char* holder : {"NPCList", "ClubLeaderList", "ZombieList"}) {
     Json h = Object(holder);
     h["active"] = false;
     objects.push_back(h);
@@ -330,14 +351,15 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   const struct {
     const char* object;
     const char* component;
-  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},       {"ObjectMgr", "ObjectMgr"},
-                  {"EffectMgr", "EffectMgr"},     {"SoundMgr", "SoundMgr"},       {"PoliceMgr", "PoliceMgr"},
-                  {"Canvas_UI", "NoticeUI"},      {"CanvasScript", "EditCanvas"}, {"StudentMgr", "StudentMgr"}};
+  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},    {"ObjectMgr", "ObjectMgr"},
+                  {"EffectMgr", "EffectMgr"},     {"SoundMgr", "SoundMgr"},    {"PoliceMgr", "PoliceMgr"},
+                  {"CanvasScript", "EditCanvas"}, {"StudentMgr", "StudentMgr"}};
   for (const auto& m : managers) {
     Json o = Object(m.object);
     AddComponent(o, {{"type", m.component}});
     objects.push_back(o);
   }
+  objects.push_back(MakePlayScreen());
 
   // The player stands inside the gate, its camera behind it; the props it can use lie about.
   objects.push_back(MakePlayer());

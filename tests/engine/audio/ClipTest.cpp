@@ -1,8 +1,10 @@
-// Clips: synthesised stand-ins for missing files and clips decoded from files the test writes.
+// Clips: the synthesiser's recipes by name standing in for missing files, its building blocks, and
+// clips decoded from files the test writes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +18,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using eng::SoundFamily;
+using eng::synth::Track;
 
 float Rms(const std::vector<float>& s) {
   double sum = 0;
@@ -88,123 +90,167 @@ std::vector<std::uint8_t> Wav(int formatTag, int channels, int rate, int bits, c
 }
 
 struct ClipTest : ::testing::Test {
-  void SetUp() override { eng::Log::SetEcho(false); }
+  void SetUp() override {
+    eng::Log::SetEcho(false);
+    eng::SoundRecipes::Clear();
+    eng::ClearClipCache();
+  }
+  void TearDown() override {
+    eng::SoundRecipes::Clear();
+    eng::ClearClipCache();
+  }
 };
 }  // namespace
 
-TEST_F(ClipTest, names_fall_into_their_sound_families) {
-  const std::pair<const char*, SoundFamily> cases[] = {
-      {"Clip_chaimu", SoundFamily::Chime},
-      {"Sounds/SchoolBell", SoundFamily::Chime},
-      {"school chime", SoundFamily::Chime},
-      {"BGM/CR2_First_Date_FULL_Loop", SoundFamily::Music},
-      {"ToTS_Dance with Death_Full BGM", SoundFamily::Music},
-      {"Sounds/door", SoundFamily::Door},
-      {"Clip_doorclose", SoundFamily::Door},
-      {"Sounds/Button", SoundFamily::Button},
-      {"se2", SoundFamily::Button},
-      {"Clip_gun", SoundFamily::Shot},
-      {"CameraShot", SoundFamily::Camera},
-      {"Clip_CatVoice", SoundFamily::Cat},
-      {"Clip_ohayou_boy", SoundFamily::Voice},
-      {"sensei_voice", SoundFamily::Voice},  // "se" alone is a button sound, not every word it starts
-      {"Sounds/Win", SoundFamily::Win},
-      {"Sounds/Lost", SoundFamily::Lose},
-      {"footsteps_wood", SoundFamily::Footstep},
-      {"Clip_hit", SoundFamily::Hit},
-      {"Clip_attack", SoundFamily::Swing},
-      {"Clip_toilet", SoundFamily::Splash},
-      {"girl_scream", SoundFamily::Scream},
-      {"coin_get", SoundFamily::Coin},
-      {"Clip_horu", SoundFamily::Dig},
-      {"Clip_fireplace", SoundFamily::Fire},
-      {"Clip_taiko", SoundFamily::Drum},
-      {"Clip_kiduku", SoundFamily::Alert},
-      {"Clip_Phone", SoundFamily::Phone},
-      {"Clip_jump", SoundFamily::Jump},
-      {"zq_unknown_17", SoundFamily::Other},
+TEST_F(ClipTest, a_recipe_is_found_by_the_whole_path_then_by_its_last_part_then_by_the_guess) {
+  std::vector<std::string> asked;
+  // A recipe that says which recipe it is by its length and remembers the path it was given.
+  auto recipe = [&](float seconds) {
+    return [&asked, seconds](const std::string& path) {
+      asked.push_back(path);
+      Track tr(eng::synth::kEffectRate, seconds);
+      eng::synth::AddTone(tr, {0, seconds, 500, 500, 0.5f});
+      return eng::synth::Finish(std::move(tr), 0.5f);
+    };
   };
-  for (auto& [name, family] : cases) {
-    EXPECT_EQ(eng::ClassifySound(name), family)
-        << name << " is " << eng::SoundFamilyName(eng::ClassifySound(name)) << ", not " << eng::SoundFamilyName(family);
-  }
-}
-
-TEST_F(ClipTest, synthesis_is_audible_bounded_and_the_same_every_time) {
-  const char* names[] = {"zq_unknown_17",
-                         "Clip_chaimu",
-                         "BGM/CR_Afternoon Tea - FULL_Loop",
-                         "Sounds/door",
-                         "Clip_doorclose",
-                         "Sounds/Button",
-                         "Clip_gun",
-                         "Clip_CatVoice",
-                         "Clip_ohayou_boy",
-                         "Sounds/Win",
-                         "Sounds/Lost",
-                         "footstep",
-                         "Clip_hit",
-                         "Clip_attack",
-                         "Clip_toilet",
-                         "girl_scream",
-                         "coin",
-                         "Clip_horu",
-                         "Clip_fireplace",
-                         "Clip_taiko",
-                         "Clip_kiduku",
-                         "Clip_Phone",
-                         "Clip_jump",
-                         "CameraShot",
-                         "se0",
-                         "se1",
-                         "se2"};
-  std::set<std::vector<float>> distinct;
-  for (const char* n : names) {
-    eng::AudioClip a = eng::Synthesize(n);
-    eng::AudioClip b = eng::Synthesize(n);
-    EXPECT_EQ(a.samples, b.samples) << n << " is deterministic";
-    EXPECT_GT(Rms(a.samples), 0.02f) << n << " is not silent";
-    float peak = 0;
-    for (float x : a.samples) peak = std::max(peak, std::fabs(x));
-    EXPECT_LE(peak, 1.0f) << n;
-    EXPECT_GT(a.Length(), 0.05f) << n;
-    distinct.insert(a.samples);
-  }
-  EXPECT_EQ(distinct.size(), std::size(names)) << "every name sounds different";
-  EXPECT_NE(eng::Synthesize("zq_unknown_17").samples, eng::Synthesize("zq_unknown_18").samples);
-  EXPECT_GT(eng::Synthesize("Clip_chaimu").Length(), 8.0f) << "the chime plays its whole melody";
-  EXPECT_GT(eng::Synthesize("BGM/CR2_Missing_You_FULL_Loop").Length(), 10.0f) << "tunes are long enough to loop";
-}
-
-TEST_F(ClipTest, the_chime_rings_the_school_bell_melody_note_by_note) {
-  const eng::AudioClip c = eng::Synthesize("Clip_chaimu");
-  ASSERT_GT(c.sampleRate, 0);
-  // Strength of one frequency over a stretch of the first channel.
-  auto power = [&](double from, double to, double hz) {
-    const long a = static_cast<long>(from * c.sampleRate), b = static_cast<long>(to * c.sampleRate);
-    double re = 0, im = 0;
-    for (long i = a; i < b && i < c.Frames(); ++i) {
-      const double x = c.samples[static_cast<std::size_t>(i * c.channels)];
-      const double ph = 2 * M_PI * hz * static_cast<double>(i) / c.sampleRate;
-      re += x * std::cos(ph);
-      im += x * std::sin(ph);
+  eng::SoundRecipes::Register("ding", recipe(0.1f));
+  eng::SoundRecipes::Register("Sounds/ding", recipe(0.2f));
+  eng::SoundRecipes::Register("dong", recipe(0.3f));
+  eng::SoundRecipes::SetGuess([](const std::string& path) -> std::string {
+    if (path.find("dong") != std::string::npos) return "dong";
+    if (path.find("gone") != std::string::npos) return "no_such_recipe";
+    return {};
+  });
+  struct Case {
+    const char* path;
+    float seconds;  ///< 0: no recipe, the plain blip
+  };
+  const Case cases[] = {
+      {"Sounds/ding", 0.2f},      // the whole path has a recipe of its own
+      {"BGM/ding", 0.1f},         // else the last part
+      {"Sounds/ding.ogg", 0.1f},  // without its extension
+      {"ding", 0.1f},
+      {"Sounds/big_dong_2", 0.3f},  // else the guess
+      {"Sounds/gone", 0},           // a guess naming no recipe
+      {"Sounds/other", 0},
+  };
+  for (const Case& c : cases) {
+    asked.clear();
+    const eng::AudioClip clip = eng::Synthesize(c.path);
+    EXPECT_TRUE(clip.synthesized) << c.path;
+    if (c.seconds > 0) {
+      EXPECT_NEAR(clip.Length(), c.seconds, 1e-3) << c.path;
+      EXPECT_EQ(asked, std::vector<std::string>{c.path}) << "the recipe is given the path asked for";
+    } else {
+      EXPECT_TRUE(asked.empty()) << c.path;
+      EXPECT_NEAR(clip.Length(), 0.3f, 1e-3) << c.path << ": the blip";
     }
-    return re * re + im * im;
-  };
-  auto hz = [](int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); };
-  // Four phrases of four bells (G#, F#, E, B), the last bell of each held twice as long.
-  const int melody[16] = {68, 66, 64, 59, 64, 68, 66, 59, 64, 66, 68, 64, 68, 64, 66, 59};
-  const double beat = 0.62;
-  double t = 0.05;
-  for (int n = 0; n < 16; ++n) {
-    // Just after the strike the new bell is the loudest; the ones before still ring under it.
-    std::pair<double, int> best{-1, 0};
-    for (int candidate : {68, 66, 64, 59}) best = std::max(best, {power(t + 0.02, t + 0.3, hz(candidate)), candidate});
-    EXPECT_EQ(best.second, melody[n]) << "bell " << n + 1 << " at " << t << " s";
-    t += n % 4 == 3 ? 2 * beat : beat;
   }
-  EXPECT_GT(c.Length(), t) << "the last bell rings out";
-  EXPECT_LT(Rms({c.samples.end() - c.sampleRate / 10, c.samples.end()}), 0.01f) << "and fades to silence";
+  EXPECT_EQ(eng::SoundRecipes::Names(), (std::vector<std::string>{"Sounds/ding", "ding", "dong"}));
+  // Registering a name again replaces its recipe.
+  eng::SoundRecipes::Register("dong", recipe(0.4f));
+  EXPECT_NEAR(eng::Synthesize("dong").Length(), 0.4f, 1e-3);
+  EXPECT_EQ(eng::SoundRecipes::Find("nothing"), nullptr);
+}
+
+TEST_F(ClipTest, a_recipe_that_makes_nothing_playable_is_reported_and_replaced_by_the_blip) {
+  struct Case {
+    const char* name;
+    int channels, rate;
+    std::size_t samples;
+  };
+  const Case cases[] = {
+      {"empty", 1, 48000, 0}, {"no_rate", 1, 0, 100}, {"no_channels", 0, 48000, 100}, {"half_frame", 2, 48000, 101}};
+  for (const Case& c : cases) {
+    eng::SoundRecipes::Register(c.name, [c](const std::string&) {
+      eng::AudioClip clip;
+      clip.channels = c.channels;
+      clip.sampleRate = c.rate;
+      clip.samples.assign(c.samples, 0.5f);
+      return clip;
+    });
+    eng::Log::Clear();
+    const eng::AudioClip clip = eng::Synthesize(c.name);
+    EXPECT_NEAR(clip.Length(), 0.3f, 1e-3) << c.name << ": the blip";
+    EXPECT_EQ(clip.channels, 1) << c.name;
+    ASSERT_FALSE(eng::Log::Lines().empty()) << c.name;
+    EXPECT_EQ(eng::Log::Lines().back().level, eng::LogLevel::Error) << c.name;
+    EXPECT_NE(eng::Log::Lines().back().text.find(std::string("sound \"") + c.name + "\""), std::string::npos)
+        << eng::Log::Lines().back().text;
+  }
+}
+
+TEST_F(ClipTest, a_name_without_a_recipe_is_an_audible_blip_of_its_own) {
+  const eng::AudioClip a = eng::Synthesize("zq_unknown_17");
+  EXPECT_EQ(a.samples, eng::Synthesize("zq_unknown_17").samples) << "the same every time";
+  EXPECT_NE(a.samples, eng::Synthesize("zq_unknown_18").samples) << "varied by the name";
+  EXPECT_GT(Rms(a.samples), 0.02f);
+  float peak = 0;
+  for (float x : a.samples) peak = std::max(peak, std::fabs(x));
+  EXPECT_NEAR(peak, 0.8f, 1e-5);
+}
+
+TEST_F(ClipTest, a_file_with_the_clip_name_wins_over_its_recipe) {
+  TempSounds temp;
+  int made = 0;
+  eng::SoundRecipes::Register("ding", [&](const std::string&) {
+    ++made;
+    Track tr(eng::synth::kEffectRate, 0.1f);
+    eng::synth::AddTone(tr, {0, 0.1f, 500, 500, 0.5f});
+    return eng::synth::Finish(std::move(tr), 0.5f);
+  });
+  temp.WriteBytes("Sounds/ding.wav", Wav(1, 1, 8000, 16, std::vector<double>(800, 0.25)));
+  eng::AudioClipRef file = eng::LoadClip("Sounds/ding");
+  ASSERT_NE(file, nullptr);
+  EXPECT_FALSE(file->synthesized);
+  EXPECT_EQ(file->sampleRate, 8000);
+  EXPECT_EQ(made, 0);
+  eng::AudioClipRef made_up = eng::LoadClip("BGM/ding");  // no file there: the recipe
+  ASSERT_NE(made_up, nullptr);
+  EXPECT_TRUE(made_up->synthesized);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(made_up->name, "ding");
+  EXPECT_EQ(made_up->path, "BGM/ding");
+}
+
+TEST_F(ClipTest, the_building_blocks_place_tones_where_asked_and_finish_at_the_peak_asked) {
+  // A steady 1 kHz tone from 0.1 s to 0.2 s, and a gliding square wave that runs past the end.
+  Track tr(eng::synth::kEffectRate, 0.3f);
+  eng::synth::AddTone(tr, {0.1f, 0.1f, 1000, 1000, 0.5f});
+  eng::synth::AddTone(tr, {0.25f, 0.2f, 300, 600, 0.5f, eng::synth::Wave::Square});
+  const eng::AudioClip c = eng::synth::Finish(std::move(tr), 0.6f);
+  ASSERT_EQ(c.sampleRate, eng::synth::kEffectRate);
+  ASSERT_EQ(c.Frames(), static_cast<long>(0.3 * eng::synth::kEffectRate));
+  auto rms = [&](double from, double to) {
+    return Rms({c.samples.begin() + static_cast<long>(from * c.sampleRate),
+                c.samples.begin() + static_cast<long>(to * c.sampleRate)});
+  };
+  EXPECT_LT(rms(0, 0.099), 1e-6) << "silence before the tone";
+  EXPECT_GT(rms(0.11, 0.19), 0.2) << "the tone";
+  EXPECT_LT(rms(0.201, 0.249), 1e-6) << "silence after it";
+  float peak = 0;
+  for (float x : c.samples) peak = std::max(peak, std::fabs(x));
+  EXPECT_NEAR(peak, 0.6f, 1e-6);
+  // A zero crossing every half period of the steady tone: about 200 in 0.1 s.
+  int crossings = 0;
+  for (long i = static_cast<long>(0.105 * c.sampleRate); i < static_cast<long>(0.195 * c.sampleRate); ++i) {
+    if ((c.samples[static_cast<std::size_t>(i)] < 0) != (c.samples[static_cast<std::size_t>(i + 1)] < 0)) ++crossings;
+  }
+  EXPECT_NEAR(crossings, 180, 3);
+
+  // A looping track carries what runs past its end over into its start.
+  Track loop(1000, 1.0f);
+  loop.wrap = true;
+  loop.Add(1003, 0.5f);
+  loop.Add(-2, 0.25f);
+  EXPECT_FLOAT_EQ(loop.s[3], 0.5f);
+  EXPECT_FLOAT_EQ(loop.s[998], 0.25f);
+  Track once(1000, 1.0f);
+  once.Add(1003, 0.5f);
+  once.Add(-2, 0.25f);
+  EXPECT_EQ(std::count(once.s.begin(), once.s.end(), 0.0f), 1000) << "a plain track drops what falls outside";
+  // Silence stays silence rather than being blown up to the peak.
+  EXPECT_EQ(eng::synth::Finish(Track(1000, 0.1f), 0.8f).samples, std::vector<float>(100, 0.0f));
 }
 
 TEST_F(ClipTest, a_missing_file_gives_a_cached_synthesised_clip) {

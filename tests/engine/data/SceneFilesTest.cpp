@@ -170,6 +170,103 @@ TEST_F(SceneFilesTest, a_broken_scene_reports_where_and_why_and_keeps_the_old_sc
   EXPECT_NE(err.find("no such scene"), std::string::npos) << err;
 }
 
+namespace {
+std::string NestedChildren(int generations) {
+  std::string s = R"({"objects": [)";
+  for (int i = 0; i < generations; ++i) s += R"({"name": "N", "children": [)";
+  s += R"({"name": "Leaf"})";
+  for (int i = 0; i < generations; ++i) s += "]}";
+  return s + "]}";
+}
+}  // namespace
+
+// Content from outside that does not fit: numbers beyond their type, nesting beyond the bound,
+// a template without objects. Each is a load error naming the file, the place and the reason,
+// in a scene or in a template it uses, and the old scene stays.
+TEST_F(SceneFilesTest, values_beyond_their_type_and_deep_nesting_are_load_errors) {
+  struct Case {
+    const char* what;
+    std::string json;
+    const char* file;
+    const char* pointer;
+    const char* reason;
+  };
+  content.Write("templates/Huge.json", R"({"objects": [{"name": "H", "scale": [1, 1e999, 1]}]})");
+  content.Write("templates/NoObjects.json", R"({"name": "H"})");
+  content.Write("templates/Far.json", R"({"objects": [{"name": "H", "position": [1e308, 0, 0]}]})");
+  const Case cases[] = {
+      {"a number beyond a double", R"({"objects": [{"name": "X", "position": [1e999, 0, 0]}]})",
+       "content/scenes/bad.json", "", "line 1, column 41: number out of range"},
+      {"a number beyond a double in a template", R"({"objects": [{"template": "Huge"}]})", "content/scenes/bad.json",
+       "/objects/0/template", "content/templates/Huge.json: line 1, column 41: number out of range"},
+      {"a position beyond a float", R"({"objects": [{"name": "X", "position": [0, 1e308, 0]}]})",
+       "content/scenes/bad.json", "/objects/0/position", "item 1: number 1e+308 out of range of a float"},
+      {"a scale just beyond a float", R"({"objects": [{"name": "X", "scale": [3.5e38, 1, 1]}]})",
+       "content/scenes/bad.json", "/objects/0/scale", "out of range of a float"},
+      {"a rotation beyond a float", R"({"objects": [{"name": "X", "rotation": [0, -1e39, 0]}]})",
+       "content/scenes/bad.json", "/objects/0/rotation", "item 1: number"},
+      {"a position beyond a float in a template", R"({"objects": [{"template": "Far"}]})", "content/templates/Far.json",
+       "/objects/0/position", "out of range of a float"},
+      {"an integer field beyond int", R"({"objects": [{"name": "X", "components": [{"type": "TestLinker",
+       "count": 3000000000}]}]})",
+       "content/scenes/bad.json", "/objects/0/components/0/count", "integer 3000000000 out of range"},
+      {"a colour beyond a float", R"({"objects": [{"name": "X", "components": [{"type": "TestLinker",
+       "tint": [1e300, 0, 0]}]}]})",
+       "content/scenes/bad.json", "/objects/0/components/0/tint", "item 0: number 1e+300 out of range"},
+      {"an enumeration number beyond its type", R"({"objects": [{"name": "X", "components": [{"type": "TestLinker",
+       "mode": 99999999999}]}]})",
+       "content/scenes/bad.json", "/objects/0/components/0/mode", "out of range"},
+      {"a layer that wraps to a valid one", R"({"objects": [{"name": "X", "layer": 4294967296}]})",
+       "content/scenes/bad.json", "/objects/0/layer", "expected a layer 0..31"},
+      {"10 000 generations of children", NestedChildren(10000), "content/scenes/bad.json", "",
+       "nested deeper than 256 levels"},
+      {"129 generations of children", NestedChildren(129), "content/scenes/bad.json", "",
+       "nested deeper than 256 levels"},
+      {"a 100 000 deep value in a field",
+       R"({"objects": [{"name": "X", "components": [{"type": "TestLinker",
+       "many": )" +
+           std::string(100000, '[') + std::string(100000, ']') + "}]}]}",
+       "content/scenes/bad.json", "", "nested deeper than 256 levels"},
+      {"a template without objects", R"({"objects": [{"template": "NoObjects"}]})", "content/templates/NoObjects.json",
+       "", "expected an object with an \"objects\" list"},
+  };
+  content.Write("scenes/good.json", R"({"objects": [{"name": "Old"}]})");
+  ASSERT_TRUE(world.LoadScene("good"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    content.Write("scenes/bad.json", c.json);
+    std::string err;
+    EXPECT_FALSE(world.LoadScene("bad", &err));
+    const std::string place = std::string(c.file) + (*c.pointer ? std::string(": ") + c.pointer : "") + ": ";
+    EXPECT_NE(err.find(place), std::string::npos) << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos) << "one line: " << err;
+    EXPECT_NE(world.Find("Old"), nullptr);
+    ASSERT_TRUE(world.LoadScene("good"));
+  }
+  // The same template refused when instantiated by name.
+  EXPECT_EQ(eng::Instantiate("NoObjects"), nullptr);
+  EXPECT_EQ(eng::Instantiate("Huge"), nullptr);
+  // Up to the bound, children nest.
+  content.Write("scenes/deep.json", NestedChildren(126));
+  std::string err;
+  EXPECT_TRUE(world.LoadScene("deep", &err)) << err;
+}
+
+TEST_F(SceneFilesTest, objects_built_from_memory_nest_no_deeper_than_files) {
+  eng::Json doc = eng::Json::parse(NestedChildren(200));
+  eng::LoadError error;
+  EXPECT_FALSE(eng::SceneFiles::BuildSceneJson(world, doc, "memory", error));
+  EXPECT_NE(error.Message().find("\"children\" nested deeper than 127 levels"), std::string::npos) << error.Message();
+}
+
+TEST_F(SceneFilesTest, a_build_list_without_its_list_is_reported) {
+  content.Write("scenes/build.json", R"({"names": ["a"]})");
+  eng::World other;
+  eng::SceneFiles::Install(other);
+  EXPECT_TRUE(eng::Log::Contains("content/scenes/build.json: expected {\"scenes\": [names]}"));
+}
+
 TEST_F(SceneFilesTest, templates_instantiate_with_their_own_paths_and_overrides) {
   content.Write("templates/UI/Panel.json", R"({"objects": [{"name": "Panel", "tag": "UI",
       "components": [{"type": "TestLinker", "target": "Panel/Close", "count": 1}],

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/platform/SdlAccess.h"
 #include "engine/platform/Window.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct WindowTest : ::testing::Test {
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
     e.key.repeat = repeat ? 1 : 0;
-    e.key.windowID = SDL_GetWindowID(g_window->Handle());
+    e.key.windowID = SDL_GetWindowID(eng::SdlWindowOf(*g_window));
     SDL_PushEvent(&e);
   }
 };
@@ -40,8 +41,8 @@ TEST_F(WindowTest, opens_at_the_asked_size_with_a_current_context) {
   EXPECT_GE(d.width, 320) << "the drawable is never smaller than the window";
   EXPECT_FLOAT_EQ(g_window->PixelScale(), static_cast<float>(d.width) / 320.0f);
   EXPECT_EQ(SDL_GL_GetCurrentContext(), g_window->GlContext());
-  EXPECT_NE(SDL_GetWindowFlags(g_window->Handle()) & SDL_WINDOW_ALLOW_HIGHDPI, 0u) << "asks for full pixels";
-  EXPECT_NE(SDL_GetWindowFlags(g_window->Handle()) & SDL_WINDOW_RESIZABLE, 0u);
+  EXPECT_NE(SDL_GetWindowFlags(eng::SdlWindowOf(*g_window)) & SDL_WINDOW_ALLOW_HIGHDPI, 0u) << "asks for full pixels";
+  EXPECT_NE(SDL_GetWindowFlags(eng::SdlWindowOf(*g_window)) & SDL_WINDOW_RESIZABLE, 0u);
   EXPECT_TRUE(g_window->SetVsync(false));
   EXPECT_EQ(g_window->DriverName(), "offscreen");
 }
@@ -62,7 +63,8 @@ TEST_F(WindowTest, function_keys_reach_the_game_once_per_press_and_f11_toggles_f
   g_window->PollEvents();
   EXPECT_EQ(keys.back(), 11);
   EXPECT_NE(g_window->IsFullscreen(), before);
-  EXPECT_EQ((SDL_GetWindowFlags(g_window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
+  EXPECT_EQ((SDL_GetWindowFlags(eng::SdlWindowOf(*g_window)) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                SDL_WINDOW_FULLSCREEN_DESKTOP,
             g_window->IsFullscreen());
   Key(SDLK_F11);
   g_window->PollEvents();
@@ -71,12 +73,13 @@ TEST_F(WindowTest, function_keys_reach_the_game_once_per_press_and_f11_toggles_f
 
 TEST_F(WindowTest, listeners_see_events_in_order_until_one_takes_it_and_quit_asks_to_close) {
   std::vector<int> seen;
-  g_window->AddEventListener([&](const SDL_Event& e) {
+  g_window->AddEventListener([&](const eng::WindowEvent& w) {
+    const SDL_Event& e = w.sdl;
     if (e.type == SDL_USEREVENT) seen.push_back(1);
     return e.type == SDL_USEREVENT && e.user.code == 7;  // takes only code 7
   });
-  g_window->AddEventListener([&](const SDL_Event& e) {
-    if (e.type == SDL_USEREVENT) seen.push_back(2);
+  g_window->AddEventListener([&](const eng::WindowEvent& w) {
+    if (w.sdl.type == SDL_USEREVENT) seen.push_back(2);
     return false;
   });
   SDL_Event u{};

@@ -13,7 +13,7 @@ using eng::Vec3;
 struct CameraTest : ::testing::Test {
   void SetUp() override {
     eng::Log::SetEcho(false);
-    eng::Camera::SetScreenSize(200, 100);
+    eng::Camera::SetScreenSize(world, 200, 100);
   }
   eng::Camera& MakeCamera(const char* name = "Cam") {
     eng::SceneObject& o = world.CreateObject(name);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/SdlAccess.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/Renderer.h"
@@ -92,7 +93,7 @@ TEST(OverlayDraw, panels_cover_the_picture_while_shown_and_f1_toggles_them) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_F1;
-  e.key.windowID = SDL_GetWindowID(window->Handle());
+  e.key.windowID = SDL_GetWindowID(eng::SdlWindowOf(*window));
   SDL_PushEvent(&e);
   window->PollEvents();
   ASSERT_TRUE(overlay->Visible());

@@ -43,15 +43,11 @@ class RenderTargetTest : public ::testing::Test {
   }
   void SetUp() override {
     if (!s_renderer) GTEST_SKIP() << "no OpenGL 3.3 context in this environment: " << s_error;
-    eng::RenderSettings::Reset();
-    eng::RenderSettings::shadows = false;
+    eng::RenderSettings::Of(world).shadows = false;
     eng::ui::SetScreenSize(kW, kH);
-    eng::Camera::SetScreenSize(kW, kH);
+    eng::Camera::SetScreenSize(world, kW, kH);
   }
-  void TearDown() override {
-    eng::RenderSettings::Reset();
-    eng::ui::SetScreenSize(1280, 720);
-  }
+  void TearDown() override { eng::ui::SetScreenSize(1280, 720); }
   eng::Camera& AddCamera(const char* name, Vec3 pos, Color clear) {
     eng::SceneObject& o = world.CreateObject(name);
     o.GetTransform().SetPosition(pos);

@@ -57,10 +57,10 @@ class RenderTest : public ::testing::Test {
   }
   void SetUp() override {
     if (!s_renderer) GTEST_SKIP() << "no OpenGL 3.3 context in this environment: " << s_error;
-    eng::RenderSettings::Reset();
-    eng::RenderSettings::shadows = false;
+    Look().shadows = false;
   }
-  void TearDown() override { eng::RenderSettings::Reset(); }
+  /// The look of this test's world.
+  eng::RenderSettings& Look() { return eng::RenderSettings::Of(world); }
 
   eng::Camera& AddCamera(Vec3 pos = {0, 0, -10}, Vec3 euler = {0, 0, 0}) {
     eng::SceneObject& o = world.CreateObject("Camera");
@@ -87,7 +87,7 @@ class RenderTest : public ::testing::Test {
   }
   /// The pixel where a world point lands, for the main camera of a kW x kH picture.
   Pixel Where(const Image& img, eng::Camera& cam, Vec3 p) {
-    eng::Camera::SetScreenSize(kW, kH);
+    eng::Camera::SetScreenSize(world, kW, kH);
     Vec3 s = cam.WorldToScreenPoint(p);
     return At(img, std::clamp(static_cast<int>(s.x), 0, kW - 1), std::clamp(static_cast<int>(s.y), 0, kH - 1));
   }
@@ -130,16 +130,16 @@ TEST_F(RenderTest, the_side_facing_the_sun_is_brighter_than_the_side_away_from_i
   eng::Camera& cam = AddCamera();
   AddMesh("sphere", {0, 0, 0}, {1, 1, 1}, true, {4, 4, 4});
   // Sunlight travelling towards -X lights the +X side, which is the right of the picture.
-  eng::RenderSettings::sunDirection = {-1, 0, 0};
-  eng::RenderSettings::sunColor = {1, 1, 1};
-  eng::RenderSettings::ambientColor = {0.2f, 0.2f, 0.2f};
+  Look().sunDirection = {-1, 0, 0};
+  Look().sunColor = {1, 1, 1};
+  Look().ambientColor = {0.2f, 0.2f, 0.2f};
   Image img = Shot();
   Pixel lit = Where(img, cam, {1.2f, 0, -1.5f}), dark = Where(img, cam, {-1.2f, 0, -1.5f});
   EXPECT_GT(Brightness(lit), Brightness(dark) + 300);
   // The dark side gets only ambient light: 0.2 of white.
   EXPECT_NEAR(dark.r, 51, 6);
   // Turning the sun round swaps the sides.
-  eng::RenderSettings::sunDirection = {1, 0, 0};
+  Look().sunDirection = {1, 0, 0};
   Image flipped = Shot();
   EXPECT_GT(Brightness(Where(flipped, cam, {-1.2f, 0, -1.5f})),
             Brightness(Where(flipped, cam, {1.2f, 0, -1.5f})) + 300);
@@ -149,14 +149,14 @@ TEST_F(RenderTest, a_box_casts_a_shadow_on_the_floor_only_while_shadows_are_on) 
   eng::Camera& cam = AddCamera({0, 6, -8}, {37, 0, 0});
   AddMesh("plane", {0, 0, 0}, {1, 1, 1}, true, {3, 1, 3});
   AddMesh("box", {0, 2, 0}, {1, 1, 1}, true);
-  eng::RenderSettings::sunDirection = {0, -1, 0};
-  eng::RenderSettings::ambientColor = {0.2f, 0.2f, 0.2f};
-  eng::RenderSettings::shadowStrength = 1;
-  eng::RenderSettings::shadows = true;
+  Look().sunDirection = {0, -1, 0};
+  Look().ambientColor = {0.2f, 0.2f, 0.2f};
+  Look().shadowStrength = 1;
+  Look().shadows = true;
   Image on = Shot();
   Pixel under = Where(on, cam, {0, 0, 0}), open = Where(on, cam, {3, 0, 0});
   EXPECT_LT(Brightness(under) + 300, Brightness(open));
-  eng::RenderSettings::shadows = false;
+  Look().shadows = false;
   Image off = Shot();
   EXPECT_NEAR(Brightness(Where(off, cam, {0, 0, 0})), Brightness(Where(off, cam, {3, 0, 0})), 6);
 }
@@ -166,10 +166,10 @@ TEST_F(RenderTest, fog_hides_far_objects_in_its_colour_and_leaves_near_ones) {
   cam.farClip = 500;
   AddMesh("box", {-1, 0, 3}, {1, 1, 1}, false, {0.5f, 0.5f, 0.5f});
   AddMesh("box", {40, 0, 150}, {1, 1, 1}, false, {30, 30, 30});
-  eng::RenderSettings::fog = true;
-  eng::RenderSettings::fogColor = {1, 0, 0};
-  eng::RenderSettings::fogStart = 10;
-  eng::RenderSettings::fogEnd = 100;
+  Look().fog = true;
+  Look().fogColor = {1, 0, 0};
+  Look().fogStart = 10;
+  Look().fogEnd = 100;
   Image img = Shot();
   Pixel near = Where(img, cam, {-1, 0, 3}), far = Where(img, cam, {40, 0, 135});
   EXPECT_GT(Brightness(near), 740);
@@ -177,11 +177,48 @@ TEST_F(RenderTest, fog_hides_far_objects_in_its_colour_and_leaves_near_ones) {
   EXPECT_LT(far.g + far.b, 10);
 }
 
+TEST_F(RenderTest, two_worlds_in_one_process_are_drawn_each_in_its_own_fog) {
+  // This test's world is fogged in red; a second world with the same far box is not.
+  eng::Camera& cam = AddCamera({0, 0, 0});
+  cam.farClip = 500;
+  AddMesh("box", {40, 0, 150}, {1, 1, 1}, false, {30, 30, 30});
+  Look().fog = true;
+  Look().fogColor = {1, 0, 0};
+  Look().fogStart = 10;
+  Look().fogEnd = 100;
+  eng::World other;
+  eng::SceneObject& o = other.CreateObject("Camera");
+  auto& otherCam = o.AddComponent<eng::Camera>();
+  otherCam.clearMode = eng::ClearMode::Color;
+  otherCam.clearColor = {0, 0, 0, 1};
+  otherCam.farClip = 500;
+  eng::SceneObject& box = other.CreateObject("box");
+  box.GetTransform().SetPosition({40, 0, 150});
+  box.GetTransform().SetLocalScale({30, 30, 30});
+  auto& r = box.AddComponent<eng::MeshRenderer>();
+  r.mesh.name = "box";
+  r.material.color = {1, 1, 1};
+  r.material.lit = false;
+  eng::RenderSettings::Of(other).shadows = false;
+  s_window->MakeCurrent();
+  for (int round = 0; round < 2; ++round) {  // drawn in turns, neither leaves its fog to the other
+    Image fogged = Shot();
+    Image clear = s_renderer->Capture(other, kW, kH);
+    Pixel far = Where(fogged, cam, {40, 0, 135});
+    EXPECT_GT(far.r, 245) << "round " << round;
+    EXPECT_LT(far.g + far.b, 10) << "round " << round;
+    eng::Camera::SetScreenSize(other, kW, kH);
+    Vec3 s = otherCam.WorldToScreenPoint({40, 0, 135});
+    Pixel white = At(clear, std::clamp(static_cast<int>(s.x), 0, kW - 1), std::clamp(static_cast<int>(s.y), 0, kH - 1));
+    EXPECT_GT(Brightness(white), 740) << "round " << round << ": the other world has no fog";
+  }
+}
+
 TEST_F(RenderTest, the_sky_runs_from_horizon_colour_to_top_colour) {
   eng::Camera& cam = AddCamera({0, 0, 0}, {-60, 0, 0});  // looking up
   cam.clearMode = eng::ClearMode::Sky;
-  eng::RenderSettings::skyTopColor = {0, 0, 1};
-  eng::RenderSettings::skyHorizonColor = {1, 1, 0};
+  Look().skyTopColor = {0, 0, 1};
+  Look().skyHorizonColor = {1, 1, 0};
   AddMesh("box", {6, 17, 10}, {1, 1, 1});  // in view, off the sampled column: a drawn mesh leaves its state
   // The sky of every frame, not only the first: a game draws it over and over.
   for (int frame = 0; frame < 3; ++frame) {
@@ -204,7 +241,7 @@ TEST_F(RenderTest, outlines_ring_outlined_materials_while_the_switch_is_on) {
   EXPECT_GT(ring.b, 200);
   EXPECT_LT(ring.r + ring.g, 20);
   EXPECT_GT(Brightness(Where(on, cam, {0, 0, 0})), 740);  // the outline stays behind the object
-  eng::RenderSettings::outline = false;
+  Look().outline = false;
   EXPECT_EQ(Brightness(Where(Shot(), cam, justOutside)), 0);
 }
 
@@ -338,6 +375,43 @@ TEST_F(RenderTest, occlusion_culling_skips_what_was_hidden_last_frame_and_brings
   Shot();
   EXPECT_EQ(s_renderer->Stats().meshesOccluded, 0);
   EXPECT_EQ(s_renderer->Stats().meshesDrawn, 2);
+}
+
+TEST_F(RenderTest, an_answer_of_occlusion_hides_nothing_once_the_world_or_the_camera_has_moved_on) {
+  // A sphere hidden behind a wall, then the wall taken away: the picture drawn next shows the
+  // sphere at once unless it follows the last one within a frame and from about the same view.
+  eng::Camera& cam = AddCamera();
+  eng::MeshRenderer& wall = AddMesh("box", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, {6, 6, 0.2f});
+  AddMesh("sphere", {0, 0, 4}, {1, 0, 0});
+  const struct {
+    const char* what;
+    int framesBetween;  ///< world frames run between the hidden picture and the next
+    Vec3 camPos, camEuler;
+  } cases[] = {
+      {"a picture taken seconds later (a headless screenshot)", 120, {0, 0, -10}, {0, 0, 0}},
+      {"the camera jumped to the other side", 1, {0, 0, 14}, {0, 180, 0}},
+      {"the camera swung aside", 1, {0, 0, -10}, {0, 20, 0}},
+      {"the camera stepped back", 1, {0, 0, -12}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cam.GetTransform().SetPosition({0, 0, -10});
+    cam.GetTransform().SetEulerAngles({0, 0, 0});
+    wall.GetTransform().SetPosition({0, 0, 0});
+    Shot();
+    world.Step(1.0 / 60);
+    Shot();
+    world.Step(1.0 / 60);
+    Shot();
+    ASSERT_EQ(s_renderer->Stats().meshesOccluded, 1);
+    wall.GetTransform().SetPosition({20, 0, 0});
+    cam.GetTransform().SetPosition(c.camPos);
+    cam.GetTransform().SetEulerAngles(c.camEuler);
+    for (int i = 0; i < c.framesBetween; ++i) world.Step(1.0 / 60);
+    Image img = Shot();
+    EXPECT_EQ(s_renderer->Stats().meshesOccluded, 0);
+    EXPECT_GT(Where(img, cam, {0, 0, 4}).r, 240);
+  }
 }
 
 TEST_F(RenderTest, cameras_draw_in_depth_order_into_their_viewport_rects) {

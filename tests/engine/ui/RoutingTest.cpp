@@ -16,7 +16,7 @@ struct RoutingTest : kwtest::UiFixture {
     auto& img = Box(name, parent, pos, size);
     return img.GetObject().AddComponent<ui::Button>();
   }
-  std::string Click(eng::SceneObject& o) { return eng::AutomationHooks::Global().click(o); }
+  std::string Click(eng::SceneObject& o) { return o.GetWorld().Automation().click(o); }
   void Tap(Vec2 p) {
     Ui().Events().PointerDown(ui::kMousePointer, p);
     Ui().Events().PointerUp(ui::kMousePointer, p);

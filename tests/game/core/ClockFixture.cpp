@@ -46,11 +46,15 @@ void ClockScene::SetUp() {
   eng::Log::Clear();
   SetStaticBool("EditCanvas.bTimeFaster", false);
   world.SetSceneSource({[this](const std::string& name, std::string& error) {
-                          requestedScenes.push_back(name);
-                          error = "test scenes are not loaded";
+                          checkedScenes.push_back(name);
+                          if (availableScenes.count(name)) return true;
+                          error = "content/scenes/" + name + ".json: no such scene";
                           return false;
                         },
-                        [](eng::World&, const std::string&, std::string&) { return false; }});
+                        [this](eng::World&, const std::string& name, std::string&) {
+                          loadedScenes.push_back(name);
+                          return true;
+                        }});
   world.BeginCreation();
   auto& w = world.CreateObject(WeatherSystem::kObjectName);
   weather = &w.AddComponent<WeatherSystem>();
@@ -70,6 +74,7 @@ void ClockScene::SetUp() {
   p.SetTag("Player");
   player = &p.AddComponent<PlayerStandIn>();
   world.EndCreation();
+  for (eng::SceneObject* root : std::vector<eng::SceneObject*>(world.Roots())) world.MarkSurvivesLoad(*root);
   world.RunStarts();
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,11 @@ struct ClockScene : ::testing::Test {
   PlayerStandIn* player = nullptr;
   PoliceStandIn* police = nullptr;
   eng::SceneObject* canvas = nullptr;
-  std::vector<std::string> requestedScenes;
+  /// Scenes that exist for the scene source; none by default.
+  std::set<std::string> availableScenes;
+  /// Every scene the source was asked to check, and every one it was asked to build. A build
+  /// makes nothing new, and the fixture's objects survive it.
+  std::vector<std::string> checkedScenes, loadedScenes;
 
   void SetUp() override;
   void TearDown() override;

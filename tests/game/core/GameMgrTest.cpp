@@ -252,6 +252,7 @@ TEST_F(ClockScene, without_a_music_manager_the_period_changes_and_the_track_is_l
 }
 
 TEST_F(ClockScene, the_player_s_death_runs_the_game_over_task_and_leaves_after_16_seconds) {
+  availableScenes = {"title", "world"};
   Settle();
   music->calls.clear();
   eng::Log::Clear();
@@ -269,13 +270,43 @@ TEST_F(ClockScene, the_player_s_death_runs_the_game_over_task_and_leaves_after_1
   EXPECT_EQ(eng::Log::Count("onReqOperate 4"), 1u);
   Run(15.0, 0.25);
   EXPECT_EQ(GameMgr::TaskIndex, 4) << "15.5 s of game over";
-  EXPECT_TRUE(requestedScenes.empty());
+  EXPECT_TRUE(checkedScenes.empty());
   Run(0.75, 0.25);
   EXPECT_EQ(GameMgr::TaskIndex, 100);
-  EXPECT_EQ(requestedScenes, std::vector<std::string>{"title"});
+  EXPECT_EQ(loadedScenes, std::vector<std::string>{"title"});
   Run(1);
-  EXPECT_EQ(requestedScenes.size(), 1u) << "task 100 does nothing";
+  EXPECT_EQ(loadedScenes.size(), 1u) << "task 100 does nothing";
   EXPECT_EQ(eng::Log::Count("onReqOperate 4"), 1u);
+}
+
+TEST_F(ClockScene, a_game_over_without_a_title_scene_restarts_the_play_scene) {
+  availableScenes = {"world"};
+  Settle();
+  player->bDeadFlag = true;
+  Run(16.5, 0.25);
+  EXPECT_EQ(checkedScenes.front(), "title") << "the target is checked before anything happens";
+  EXPECT_EQ(loadedScenes, std::vector<std::string>{"world"});
+  EXPECT_EQ(GameMgr::TaskIndex, 100);
+  EXPECT_TRUE(
+      eng::Log::Contains("cannot go to scene \"title\" (content/scenes/title.json: no such scene); going to "
+                         "\"world\" instead"));
+}
+
+TEST_F(ClockScene, a_game_over_with_no_scene_to_go_to_keeps_its_panel_and_tries_again_later) {
+  Settle();
+  player->bDeadFlag = true;
+  Run(16.5, 0.25);
+  EXPECT_TRUE(loadedScenes.empty());
+  EXPECT_EQ(GameMgr::TaskIndex, 4) << "still the game over, with its buttons";
+  EXPECT_TRUE(canvas->ActiveSelf());
+  EXPECT_LT(GameMgr::TaskCount, 1) << "the time runs again";
+  EXPECT_EQ(eng::Log::Count("cannot go to scene \"title\" (content/scenes/title.json: no such scene; "
+                            "content/scenes/world.json: no such scene); staying in \"\""),
+            1u);
+  availableScenes = {"world"};
+  Run(16.5, 0.25);
+  EXPECT_EQ(loadedScenes, std::vector<std::string>{"world"});
+  EXPECT_EQ(GameMgr::TaskIndex, 100);
 }
 
 TEST_F(ClockScene, no_chimes_ring_during_game_over) {
@@ -305,21 +336,34 @@ TEST_F(ClockScene, continue_revives_the_player_and_play_resumes) {
   EXPECT_EQ(GameMgr::TaskIndex, 0);
   Run(20);
   EXPECT_EQ(GameMgr::TaskIndex, 0);
-  EXPECT_TRUE(requestedScenes.empty());
+  EXPECT_TRUE(checkedScenes.empty());
   player->bDeadFlag = true;  // a second death starts the game over again
   Run(0.1);
   EXPECT_EQ(GameMgr::TaskIndex, 4);
   EXPECT_EQ(GameMgr::TaskCount, 0.1f - 1.0f / 60) << "the timer starts again from 0";
 }
 
-TEST_F(ClockScene, home_and_restart_load_their_scenes) {
-  mgr->ClickHome();
-  world.Step(1.0 / 60);
-  mgr->ClickRestart();
-  world.Step(1.0 / 60);
-  EXPECT_EQ(requestedScenes, (std::vector<std::string>{"title", "world"}));
-  EXPECT_TRUE(eng::Log::Contains("AdShow.AdHome"));
-  EXPECT_TRUE(eng::Log::Contains("AdShow.AdInGame"));
+TEST_F(ClockScene, home_and_restart_load_their_scenes_and_home_restarts_play_while_there_is_no_title) {
+  struct Case {
+    std::set<std::string> scenes;
+    std::vector<std::string> loaded;
+  } cases[] = {{{"title", "world"}, {"title", "world"}}, {{"world"}, {"world", "world"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenes.size());
+    availableScenes = c.scenes;
+    loadedScenes.clear();
+    eng::Log::Clear();
+    mgr->ClickHome();
+    world.Step(1.0 / 60);
+    mgr->ClickRestart();
+    world.Step(1.0 / 60);
+    EXPECT_EQ(loadedScenes, c.loaded);
+    EXPECT_TRUE(eng::Log::Contains("AdShow.AdHome"));
+    EXPECT_TRUE(eng::Log::Contains("AdShow.AdInGame"));
+    EXPECT_EQ(eng::Log::Contains("cannot go to scene \"title\" (content/scenes/title.json: no such scene); going to "
+                                 "\"world\" instead"),
+              !c.scenes.count("title"));
+  }
 }
 
 TEST_F(ClockScene, init_zombie_keeps_one_population_and_destroys_the_other) {

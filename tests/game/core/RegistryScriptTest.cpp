@@ -12,7 +12,7 @@ TEST_F(RegistryScriptTest, a_story_start_set_by_script_saves_its_slot_on_request
   Load(MainScene(), "main");  // writes the scene file; the script loads it again
   SaveManager::ResetForTests();
   std::ostringstream out;
-  eng::ScriptRunner r(*world, {}, out);
+  eng::ScriptRunner r(*world, out);
   ASSERT_TRUE(r.Run({"set SaveData.GameMode 1", "get SaveData.GameMode", "scene main", "wait 2",
                      "get VariableMgr.LayerMaskMap", "call Registry Save"}))
       << r.Error();
@@ -26,7 +26,7 @@ TEST_F(RegistryScriptTest, a_story_start_set_by_script_saves_its_slot_on_request
 TEST_F(RegistryScriptTest, free_play_by_script_writes_no_slot) {
   Load(MainScene(), "main");
   std::ostringstream out;
-  eng::ScriptRunner r(*world, {}, out);
+  eng::ScriptRunner r(*world, out);
   ASSERT_TRUE(r.Run({"scene main", "wait 1", "call Registry Save"})) << r.Error();
   for (int i = 0; i <= 9; ++i) EXPECT_FALSE(SaveManager::IsGameFile(i)) << i;
 }

@@ -51,6 +51,11 @@ TEST(StudentData, bad_records_are_refused_with_the_reason) {
       {R"({"type": "Captain"})", "unknown value \"Captain\""},
       {R"({"StudentNo": "five"})", "StudentNo: expected an integer"},
       {R"({"Age": 3})", "unknown field \"Age\""},
+      // Numbers that do not fit, and nesting beyond the bound, are load errors like any other.
+      {R"({"StudentNo": 1e999})", "line 1, column 15: number out of range"},
+      {R"({"StudentNo": 3000000000})", "StudentNo: integer 3000000000 out of range"},
+      {R"({"ClubNo": -1e300})", "ClubNo: integer -1e+300 out of range"},
+      {R"({"type": 4294967296})", "type: integer 4294967296 out of range"},
   };
   int n = 950;
   for (const Case& c : cases) {
@@ -61,4 +66,19 @@ TEST(StudentData, bad_records_are_refused_with_the_reason) {
     EXPECT_NE(error.Message().find(c.reason), std::string::npos) << error.Message();
     ++n;
   }
+}
+
+TEST(StudentData, a_deeply_nested_record_is_refused_before_it_is_walked) {
+  eng::Log::SetEcho(false);
+  TempContent content;
+  content.Write("DATA/StudentData 990.json",
+                R"({"Name": )" + std::string(10000, '[') + "\"Mio\"" + std::string(10000, ']') + "}");
+  eng::LoadError error;
+  EXPECT_EQ(eng::LoadAsset<StudentData>(StudentData::AssetName(990), &error), nullptr);
+  EXPECT_NE(
+      error.Message().find("content/DATA/StudentData 990.json: line 1, column 265: nested deeper than 256 levels"),
+      std::string::npos)
+      << error.Message();
+  // The game's roster load logs the record and goes on without that person.
+  EXPECT_TRUE(eng::Log::Contains("cannot load asset \"DATA/StudentData 990\": " + error.Message()));
 }

@@ -178,7 +178,7 @@ TEST_F(Clock, bad_scene_values_are_named_and_replaced) {
 }
 
 TEST_F(Clock, the_automation_clock_command_sets_the_time_of_the_current_world) {
-  auto& hook = eng::AutomationHooks::Global().clock;
+  auto& hook = world.Automation().clock;
   ASSERT_TRUE(hook);
   EXPECT_EQ(hook(7, 55), "");
   EXPECT_EQ(w->MinuteOfDay(), 7 * 60 + 55);
@@ -217,28 +217,27 @@ TEST(Sky, bad_weather_dims_the_sun_and_brings_fog) {
 }
 
 TEST_F(Clock, each_frame_gives_the_renderer_the_sun_sky_and_fog_of_the_moment) {
-  eng::RenderSettings::Reset();
+  const eng::RenderSettings& look = eng::RenderSettings::Of(world);
   w->SetClock(12, 0);
   world.Step(1.0 / 60);
   SkyState noon = WeatherSystem::ComputeSky(w->TimeOfDay, 8, true);
-  EXPECT_NEAR(eng::RenderSettings::sunDirection.y, noon.sunDirection.y, 1e-4);
-  EXPECT_NEAR(eng::RenderSettings::sunIntensity, noon.sunIntensity, 1e-4);
-  EXPECT_TRUE(eng::RenderSettings::shadows);
-  EXPECT_FALSE(eng::RenderSettings::fog);
+  EXPECT_NEAR(look.sunDirection.y, noon.sunDirection.y, 1e-4);
+  EXPECT_NEAR(look.sunIntensity, noon.sunIntensity, 1e-4);
+  EXPECT_TRUE(look.shadows);
+  EXPECT_FALSE(look.fog);
   w->SetForecastCode(1);  // Foggy
   w->DayShadows = false;
   w->SetClock(23, 0);
   world.Step(1.0 / 60);
-  EXPECT_TRUE(eng::RenderSettings::fog);
-  EXPECT_FLOAT_EQ(eng::RenderSettings::fogEnd, 60);
-  EXPECT_FALSE(eng::RenderSettings::shadows);
-  EXPECT_FLOAT_EQ(eng::RenderSettings::sunIntensity, 0);
-  EXPECT_LT(eng::RenderSettings::skyTopColor.b, 0.1f) << "a night sky";
-  eng::RenderSettings::Reset();
+  EXPECT_TRUE(look.fog);
+  EXPECT_FLOAT_EQ(look.fogEnd, 60);
+  EXPECT_FALSE(look.shadows);
+  EXPECT_FLOAT_EQ(look.sunIntensity, 0);
+  EXPECT_LT(look.skyTopColor.b, 0.1f) << "a night sky";
 }
 
 TEST_F(Clock, the_scene_s_sun_light_is_turned_to_the_sun) {
-  eng::RenderSettings::Reset();
+  const eng::RenderSettings& look = eng::RenderSettings::Of(world);
   auto& sun = world.CreateObject("Sun");
   sun.GetTransform().SetEulerAngles({50, 30, 0});
   auto& light = sun.AddComponent<eng::DirectionalLight>();
@@ -249,7 +248,34 @@ TEST_F(Clock, the_scene_s_sun_light_is_turned_to_the_sun) {
   EXPECT_EQ(w->SunLight.Get(), &light) << "found without being named";
   EXPECT_NEAR(glm::dot(sun.GetTransform().Forward(), expected), 1.0f, 1e-4f);
   // The light writes the renderer's sun last in the frame; it must agree with the clock.
-  EXPECT_NEAR(glm::dot(eng::math::Normalized(eng::RenderSettings::sunDirection), expected), 1.0f, 1e-4f);
-  EXPECT_NEAR(eng::RenderSettings::sunIntensity, s.sunIntensity, 1e-4f);
-  eng::RenderSettings::Reset();
+  EXPECT_NEAR(glm::dot(eng::math::Normalized(look.sunDirection), expected), 1.0f, 1e-4f);
+  EXPECT_NEAR(look.sunIntensity, s.sunIntensity, 1e-4f);
+}
+
+TEST_F(Clock, two_worlds_keep_their_own_clock_and_sky) {
+  // The fixture's world at noon in clear weather; a second one at night in fog.
+  w->SetClock(12, 0);
+  eng::World night;
+  auto& other = night.CreateObject(WeatherSystem::kObjectName).AddComponent<WeatherSystem>();
+  other.SetForecastCode(1);  // Foggy
+  other.SetClock(23, 0);
+  EXPECT_EQ(WeatherSystem::Find(world), w);
+  EXPECT_EQ(WeatherSystem::Find(night), &other);
+  EXPECT_EQ(WeatherSystem::Find(), &other) << "the current world is the latest made";
+  for (int i = 0; i < 3; ++i) {
+    world.Step(1.0 / 60);
+    night.Step(1.0 / 60);
+  }
+  const eng::RenderSettings& day = eng::RenderSettings::Of(world);
+  const eng::RenderSettings& dark = eng::RenderSettings::Of(night);
+  EXPECT_GT(day.sunIntensity, 0.5f);
+  EXPECT_FALSE(day.fog);
+  EXPECT_FLOAT_EQ(dark.sunIntensity, 0);
+  EXPECT_TRUE(dark.fog);
+  EXPECT_EQ(w->CurrentHour, 12);
+  EXPECT_EQ(other.CurrentHour, 23);
+  // A world whose system goes finds none, whatever the other world holds.
+  night.DestroyImmediate(&other.GetObject());
+  EXPECT_EQ(WeatherSystem::Find(night), nullptr);
+  EXPECT_EQ(WeatherSystem::Find(world), w);
 }

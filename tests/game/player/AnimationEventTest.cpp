@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "ActionsFixture.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/PositionMgr.h"
 #include "game/npc/GirlAI.h"
 #include "game/npc/SenseiAI.h"
 #include "game/player/CameraMode.h"
@@ -71,6 +73,47 @@ TEST_F(AnimationEventTest, sitting_down_takes_the_seat_placement_and_the_end_mov
   player->GetTransform().SetPosition({1, 2, 3});
   Event("AnimationSit", "end");
   ExpectNear(player->GetTransform().Position(), {1, 2, 3});
+}
+
+TEST_F(AnimationEventTest, a_seated_player_who_warps_stands_up_and_a_swing_does_not_bring_the_seat_back) {
+  eng::SceneObject& floor = world->CreateObject("Floor");
+  floor.GetTransform().SetPosition({0, -0.5f, 0});
+  floor.SetLayer(13);  // a map layer, which the controller stands on
+  floor.AddComponent<eng::BoxCollider>().size = {200, 1, 200};
+  eng::SceneObject& reg = world->CreateObject("PositionMgr");
+  auto& posmgr = reg.AddComponent<PositionMgr>();
+  eng::SceneObject& gate = Anchor("Gate", {0, 0, -72}, 0);
+  posmgr.WarpPosObjList.emplace_back(&gate);
+  VariableMgr::posmgr = &posmgr;
+  eng::SceneObject& seat = Anchor("Bench", {-40, 0, 36.5f}, 180);
+  player->PositionSit = &seat;
+  player->bSitF = true;
+
+  struct Case {
+    const char* name;
+    std::function<void()> warp;
+  };
+  const Case cases[] = {{"Warp", [&] { player->Warp(0); }},
+                        {"SetPosition", [&] { player->SetPosition(gate.GetTransform().Position()); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->SetWepon(0);
+    player->OnAisatsu_Y();  // Y at the seat sits down
+    Frames(90);
+    ASSERT_TRUE(anim->GetBool("bSit"));
+    ExpectNear(player->GetTransform().Position(), seat.GetTransform().Position(), 1e-3f);
+
+    c.warp();
+    EXPECT_FALSE(anim->GetBool("bSit")) << "the warp stands the player up";
+    ExpectNear(player->GetTransform().Position(), {0, 0, -72}, 1e-3f);
+    Frames(30);
+    player->SetWepon(3);
+    player->OnCrouch_X();  // a swing of the bat, back to idle afterwards
+    Frames(150);
+    ExpectNear(player->GetTransform().Position(), {0, 0, -72}, 1e-3f);
+    EXPECT_FALSE(anim->GetBool("bSit"));
+  }
+  VariableMgr::posmgr.Reset();
 }
 
 TEST_F(AnimationEventTest, lying_down_speeds_the_clock_and_takes_the_bed_placement) {
@@ -153,11 +196,15 @@ TEST_P(ThrowTest, the_throw_end_sends_every_body_of_the_held_object_over_the_sho
   SaveData::MeganeNo_Female = c.glasses;
   player->m_bBigMode = c.giant;
   player->GetTransform().SetRotation(eng::math::Euler(0, 90, 0));  // facing +X
-  eng::SceneObject& doll = world->CreateObject("Doll");
+  // A body and a crate lying in one folder of the scene, as the world files its props.
+  eng::SceneObject& folder = world->CreateObject("Props");
+  eng::SceneObject& doll = world->CreateObject("Doll", &folder);
   auto& hips = doll.AddComponent<eng::Rigidbody>();
   eng::SceneObject& arm = world->CreateObject("Arm", &doll);
   auto& armBody = arm.AddComponent<eng::Rigidbody>();
-  // The probe holds the arm; the whole body, from its root down, is thrown.
+  eng::SceneObject& crate = world->CreateObject("Crate", &folder);
+  auto& crateBody = crate.AddComponent<eng::Rigidbody>();
+  // The probe holds the arm; the whole body it belongs to is thrown, and nothing else.
   probe->heldObj = &arm;
   probe->PushFlag = true;
 
@@ -167,6 +214,7 @@ TEST_P(ThrowTest, the_throw_end_sends_every_body_of_the_held_object_over_the_sho
   const Vec3 expected = Vec3{-1, 0.5f, 0} * (10 * c.factor);
   ExpectNear(hips.Velocity(), expected, 1e-3f);
   ExpectNear(armBody.Velocity(), expected, 1e-3f);
+  ExpectNear(crateBody.Velocity(), {0, 0, 0});
   EXPECT_FALSE(player->bNageruF);
   EXPECT_FALSE(probe->PushFlag) << "the throw lets go";
   EXPECT_FALSE(probe->heldObj);
@@ -177,6 +225,31 @@ INSTANTIATE_TEST_SUITE_P(Strength, ThrowTest,
                                            ThrowCase{"glasses_3", 3, false, 5}, ThrowCase{"giant", 0, true, 5},
                                            ThrowCase{"both_once", 3, true, 5}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(AnimationEventTest, a_thrown_crate_flies_alone_and_leaves_the_props_filed_beside_it) {
+  // The world's layout: props in folders under one parent, none of which is a rigid body.
+  eng::SceneObject& props = world->CreateObject("Props");
+  eng::SceneObject& pushables = world->CreateObject("Pushables", &props);
+  eng::SceneObject& items = world->CreateObject("Items", &props);
+  auto body = [&](const char* name, eng::SceneObject& parent) -> eng::Rigidbody& {
+    return world->CreateObject(name, &parent).AddComponent<eng::Rigidbody>();
+  };
+  eng::Rigidbody& held = body("Crate 2", pushables);
+  eng::Rigidbody& lid = world->CreateObject("Lid", &held.GetObject()).AddComponent<eng::Rigidbody>();
+  eng::Rigidbody* others[] = {&body("Crate 1", pushables), &body("Cart", pushables), &body("Bat", items)};
+  player->GetTransform().SetRotation(eng::math::Euler(0, 90, 0));
+  probe->heldObj = &held.GetObject();
+  probe->PushFlag = true;
+
+  Event("AnimNageru", "start");
+  Event("AnimNageru", "end");
+  ExpectNear(held.Velocity(), Vec3{-1, 0.5f, 0} * 10.0f, 1e-3f);
+  ExpectNear(lid.Velocity(), Vec3{-1, 0.5f, 0} * 10.0f, 1e-3f);  // part of the crate, it goes along
+  for (eng::Rigidbody* other : others) {
+    SCOPED_TRACE(other->GetObject().Name());
+    ExpectNear(other->Velocity(), {0, 0, 0});
+  }
+}
 
 TEST_F(AnimationEventTest, a_throw_end_with_nothing_held_still_ends_the_throw_and_releases) {
   probe->PushFlag = true;

@@ -255,6 +255,63 @@ TEST_F(CameraTest, a_wall_between_target_and_camera_pulls_the_camera_in_front_of
   EXPECT_FLOAT_EQ(orbit->_currDistance, 10) << "ignored layers never block";
 }
 
+TEST_F(CameraTest, the_pulled_in_camera_sees_the_target_and_its_near_plane_touches_no_solid) {
+  // Each case puts one solid near the target with the orbit heading through it and runs frames
+  // of first and late passes: the camera must end on the target's side with its near plane clear
+  // of the solid, and stay there rather than flip from frame to frame. A sweep that starts inside
+  // a solid does not see it, so the solids that start close to the target matter most.
+  const struct {
+    const char* what;
+    Vec3 center, size, euler;
+    float lastRotation;  ///< yaw the camera was placed at the frame before
+    float rotation, tilt;
+    int frames = 4;
+  } cases[] = {
+      {"a wall straight behind", {0, 1.3f, -6}, {10, 10, 1}, {0, 0, 0}, 0, 0, 0},
+      // The orbit rises through a slab whose underside is 0.3 over the target.
+      {"a slab just over the head", {0, 1.75f, 0}, {10, 0.3f, 10}, {0, 0, 0}, 0, 0, 30},
+      // The world's stair ramp, the player standing under its foot, the camera above.
+      {"the stair ramp over the head", {-0.14f, 1.9f, 1}, {14.6f, 0.3f, 3.6f}, {0, 0, -15.3f}, 270, 270, 15},
+      {"a wall a hand's breadth from the target", {0, 1.3f, -0.3f - 0.1f}, {10, 10, 0.2f}, {0, 0, 0}, 0, 0, 10},
+      // Only the frame of the swing: the next one would look from where this one put the camera.
+      {"a wall the camera swung into since the last frame", {4, 1.3f, 0}, {1, 10, 10}, {0, 0, 0}, 0, -90, 10, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& solid = world.CreateObject("Solid");
+    solid.SetLayer(13);
+    solid.GetTransform().SetPosition(c.center);
+    solid.GetTransform().SetEulerAngles(c.euler);
+    // A unit box scaled to size, as the world's solids are.
+    solid.GetTransform().SetLocalScale(c.size);
+    solid.AddComponent<eng::BoxCollider>();
+    world.Step(kDt);
+    orbit->Smoothing = false;
+    orbit->SnapTo(10, c.lastRotation, c.tilt);
+    orbit->CollisionDetection = false;
+    orbit->Place();  // where the last frame left it
+    orbit->CollisionDetection = true;
+    orbit->Rotation = c.rotation;
+    for (int frame = 0; frame < c.frames; ++frame) {
+      if (frame > 0) orbit->OnFrame();
+      orbit->LateStep(kDt);
+    }
+
+    const Vec3 eye = camObj->GetTransform().Position();
+    const Vec3 from = target->GetTransform().Position();
+    const float nearRadius = orbit->NearPlaneRadius();
+    ASSERT_GT(nearRadius, 0.1f);
+    EXPECT_LT(orbit->_currDistance, 10);
+    EXPECT_TRUE(eng::Physics::OverlapSphere(eye, nearRadius, 1u << 13).empty()) << "near plane in the solid";
+    if (glm::distance(eye, from) > 1e-3f) {
+      EXPECT_FALSE(eng::Physics::Raycast(from, eye - from, glm::distance(eye, from), 1u << 13))
+          << "the solid stands between target and camera";
+    }
+    world.Destroy(&solid);
+    world.Step(kDt);
+  }
+}
+
 TEST_F(CameraTest, auto_ignore_takes_the_targets_layer_only_while_the_mask_is_empty) {
   orbit->AutoSetIgnoreLayers = true;
   target->SetLayer(8);
@@ -289,12 +346,12 @@ struct PhotoTest : CameraTest {
     player->ShareButton = share;
   }
   void TearDown() override {
-    eng::AutomationHooks::Global().screenshot = nullptr;
+    world.Automation().screenshot = nullptr;
     std::filesystem::remove_all(dir);
     CameraTest::TearDown();
   }
   void InstallCapture() {
-    eng::AutomationHooks::Global().screenshot = [this](const std::string& file) {
+    world.Automation().screenshot = [this](const std::string& file) {
       s_window->MakeCurrent();
       return eng::WritePng(s_renderer->Capture(world, 160, 120), file);
     };
@@ -344,7 +401,7 @@ TEST_F(PhotoTest, the_photo_is_written_as_image_png_in_the_screenshot_folder_the
 }
 
 TEST_F(PhotoTest, a_photo_that_cannot_be_taken_is_reported_and_offers_no_share) {
-  eng::AutomationHooks::Global().screenshot = [](const std::string&) { return std::string("disk full"); };
+  world.Automation().screenshot = [](const std::string&) { return std::string("disk full"); };
   player->OnScreenShot();
   bool reported = false;
   for (const auto& l : eng::Log::Lines()) reported |= l.text.find("disk full") != std::string::npos;

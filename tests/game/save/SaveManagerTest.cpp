@@ -6,6 +6,7 @@
 
 #include "SaveFixture.h"
 #include "engine/core/Statics.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -375,8 +376,77 @@ TEST_F(SaveManagerTest, a_process_killed_mid_write_leaves_the_previous_file_read
     return n;
   };
   EXPECT_EQ(temporaries(), 1);
+  // Another game writing the same slot at this moment (process 1 is always running).
+  WriteBytes(dir / "data3.sav.tmp1", "a write in progress");
   ASSERT_TRUE(SaveManager::Save(3));
-  EXPECT_EQ(temporaries(), 0);
+  EXPECT_EQ(temporaries(), 1);
+  EXPECT_TRUE(std::filesystem::exists(dir / "data3.sav.tmp1")) << "a live writer's file is no leftover";
+}
+
+namespace {
+/// The number of a process that has ended: a child that exits at once, already reaped.
+long EndedProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+}  // namespace
+
+TEST_F(SaveManagerTest, the_start_up_sweep_removes_only_what_ended_writers_left_of_the_games_files) {
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string self = std::to_string(::getpid());
+  const char* removed[] = {"data0.sav.tmp", "data3.sav.tmp", "data9.sav.tmp", "prefs.json.tmp"};
+  for (const char* r : removed) WriteBytes(dir / (r + dead), "half a file");
+  WriteBytes(dir / ("data5.sav.tmp" + std::string("2147483000")), "a writer number no process can have now");
+
+  // Not leftovers of this game's writes: other files, other names, live writers, no files.
+  const std::string kept[] = {"data3.sav.tmp1",
+                              "data3.sav.tmp" + self,
+                              "data3.sav",
+                              "data3.sav.tmp",
+                              "data3.sav.tmp0" + dead,
+                              "data3.sav.tmp-" + dead,
+                              "data3.sav.tmp12ab",
+                              "data3.sav.tmp99999999999",
+                              "data3.sav.corrupt",
+                              "data3.sav.tmp" + dead + ".bak",
+                              "data10.sav.tmp" + dead,
+                              "xdata3.sav.tmp" + dead,
+                              "notes.txt.tmp" + dead,
+                              "prefs.json.corrupt"};
+  for (const std::string& k : kept) WriteBytes(dir / k, "keep me");
+  std::filesystem::create_directory(dir / ("data4.sav.tmp" + dead));
+  std::filesystem::create_symlink(dir / "data3.sav", dir / ("data6.sav.tmp" + dead));
+
+  EXPECT_EQ(SaveManager::SweepStaleTemporaries(), 5);
+  for (const char* r : removed) EXPECT_FALSE(std::filesystem::exists(dir / (r + dead))) << r;
+  EXPECT_FALSE(std::filesystem::exists(dir / "data5.sav.tmp2147483000"));
+  for (const std::string& k : kept) EXPECT_EQ(ReadBytes(dir / k), "keep me") << k;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / ("data4.sav.tmp" + dead)));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / ("data6.sav.tmp" + dead)));
+  EXPECT_TRUE(eng::Log::Contains("SaveManager: removed data3.sav.tmp" + dead + ", left by an interrupted write"));
+  EXPECT_EQ(SaveManager::SweepStaleTemporaries(), 0) << "nothing is left to sweep";
+}
+
+TEST_F(SaveManagerTest, the_settings_owner_sweeps_the_data_folder_once_a_process) {
+  const std::string dead = std::to_string(EndedProcess());
+  auto launch = [] {
+    eng::World world;
+    world.CreateObject("SaveData").AddComponent<SaveData>();
+    world.Step(1.0 / 60);
+  };
+  WriteBytes(dir / ("data2.sav.tmp" + dead), "half a file");
+  launch();
+  EXPECT_FALSE(std::filesystem::exists(dir / ("data2.sav.tmp" + dead)));
+
+  WriteBytes(dir / ("data7.sav.tmp" + dead), "half a file");
+  launch();  // a later scene of the same run: the sweep is a start-up step
+  EXPECT_TRUE(std::filesystem::exists(dir / ("data7.sav.tmp" + dead)));
+  SaveData::ResetToDefaults();  // a new process
+  launch();
+  EXPECT_FALSE(std::filesystem::exists(dir / ("data7.sav.tmp" + dead)));
 }
 
 TEST_F(SaveManagerTest, the_record_is_visible_to_the_automation) {

@@ -30,7 +30,7 @@ struct TapTest : ::testing::Test {
     eng::Log::SetEcho(false);
     Input::Reset();
     eng::ui::SetScreenSize(1280, 720);
-    eng::Camera::SetScreenSize(1280, 720);
+    eng::Camera::SetScreenSize(world, 1280, 720);
     content.Write("scenes/title.json", R"({"objects": [{"name": "T"}]})");
     content.Write("scenes/world.json", R"({"objects": [{"name": "W"}]})");
     eng::SceneFiles::Install(world);

@@ -223,7 +223,8 @@ TEST_F(TitleTest, the_editors_are_entered_out_of_create_mode_with_the_title_to_r
   EXPECT_EQ(MaleSelect::PrevSceneName, "title");
   Frame();
   if (!world.SceneExists("creategirl")) {
-    EXPECT_EQ(Logged("unknown scene \"creategirl\"; going to \"title\""), 1);
+    EXPECT_EQ(Logged("cannot go to scene \"creategirl\" ("), 1);
+    EXPECT_EQ(Logged("going to \"title\" instead"), 1);
     EXPECT_EQ(world.SceneName(), "title");
   } else {
     EXPECT_EQ(world.SceneName(), "creategirl");

@@ -65,11 +65,12 @@ TEST_F(TransitionTest, names_are_checked_main_is_the_play_scene_and_unknown_ones
   for (const Case& c : cases) {
     eng::Log::Clear();
     EXPECT_EQ(SceneFlow::Resolve(world, c.name), c.want) << c.name;
-    EXPECT_EQ(Logged("unknown scene \"" + std::string(c.name) + "\"; going to \"title\""), c.logged) << c.name;
+    EXPECT_EQ(Logged("cannot go to scene \"" + std::string(c.name) + "\" ("), c.logged) << c.name;
+    if (c.logged) EXPECT_EQ(Logged("going to \"title\" instead"), 1) << c.name;
   }
   std::filesystem::remove(content.root / "scenes/title.json");
   eng::Content::ClearCache();
-  EXPECT_EQ(SceneFlow::Resolve(world, "nowhere"), "") << "no title either: nothing to go to";
+  EXPECT_EQ(SceneFlow::Resolve(world, "nowhere"), "world") << "no title: the play scene's restart";
 }
 
 TEST_F(TransitionTest, start_fades_to_black_over_a_second_then_shows_the_loading_scene_and_reaches_the_target) {
@@ -106,7 +107,7 @@ TEST_F(TransitionTest, a_transition_to_a_scene_that_does_not_exist_is_logged_and
     Seconds(3.0f);
     std::string want = std::string(bad) == "main" ? "world" : "title";
     EXPECT_EQ(loaded, (std::vector<std::string>{"load", want})) << bad;
-    EXPECT_EQ(Logged("unknown scene \"TestScene_0\""), std::string(bad) == "TestScene_0") << bad;
+    EXPECT_EQ(Logged("cannot go to scene \"TestScene_0\""), std::string(bad) == "TestScene_0") << bad;
   }
 }
 

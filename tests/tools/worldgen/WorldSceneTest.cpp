@@ -78,8 +78,10 @@ TEST_F(WorldSceneTest, story_play_restores_undisposed_bodies_and_skips_disposed_
   SaveData::GameMode = 1;
   SaveManager::Init();
   KestrelSaveData& d = *SaveManager::m_data;
-  // A new story game starts with everyone at home; this day everyone is still at school.
+  // A new story game starts with everyone at home; this day everyone is still at school, and it
+  // was saved at 8:00 (the game resumes at the saved time; during hour 7 the roster pass waits).
   std::fill(d.bStudentHomeFlag.begin(), d.bStudentHomeFlag.end(), false);
+  d.DayHour = 8;
   d.bKill[3] = true;
   d.bErasure[3] = true;
   d.bKill[4] = true;
@@ -108,7 +110,8 @@ TEST_F(WorldSceneTest, story_play_restores_undisposed_bodies_and_skips_disposed_
 
 TEST_F(WorldSceneTest, npcs_who_went_home_come_back_one_a_second_at_their_entrance) {
   SaveData::GameMode = 1;
-  SaveManager::Init();  // a new story day: everyone is at home
+  SaveManager::Init();               // a new story day: everyone is at home
+  SaveManager::m_data->DayHour = 8;  // resumed at 8:00, when the roster pass runs
   std::string err;
   ASSERT_TRUE(world.LoadScene("world", &err)) << err;
   GirlAI* first = RunUntilMade<GirlAI>(0, 2);

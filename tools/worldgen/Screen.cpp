@@ -1,0 +1,164 @@
+// The clock panel and the game-over panel of the play screen.
+#include "tools/worldgen/Screen.h"
+
+#include <string>
+
+namespace worldgen {
+
+namespace {
+
+/// A rectangle of a screen panel: anchored at `anchor` (0..1 of the parent) with the pivot there
+/// too, offset by `pos` and `size` reference pixels wide and high.
+Json Rect(V3 anchor, V3 pos, V3 size) {
+  return {{"type", "RectTransform"},
+          {"anchorMin", Json::array({anchor.x, anchor.y})},
+          {"anchorMax", Json::array({anchor.x, anchor.y})},
+          {"pivot", Json::array({anchor.x, anchor.y})},
+          {"anchoredPosition", Json::array({pos.x, pos.y})},
+          {"sizeDelta", Json::array({size.x, size.y})}};
+}
+
+/// The whole of the parent.
+Json Fill() {
+  return {{"type", "RectTransform"},
+          {"anchorMin", Json::array({0, 0})},
+          {"anchorMax", Json::array({1, 1})},
+          {"sizeDelta", Json::array({0, 0})}};
+}
+
+Json Image(const char* texture, const char* colour, bool raycast = false) {
+  Json i = {{"type", "Image"}, {"texture", texture}, {"color", colour}, {"raycastTarget", raycast}};
+  if (std::string(texture) == "builtin:rounded") i["imageType"] = "Sliced";
+  return i;
+}
+
+Json Label(const char* name, const char* text, float size, const char* alignment, const char* colour) {
+  Json o = Object(name);
+  AddComponent(o, Fill());
+  AddComponent(o, {{"type", "Text"},
+                   {"text", text},
+                   {"fontSize", size},
+                   {"alignment", alignment},
+                   {"color", colour},
+                   {"raycastTarget", false}});
+  return o;
+}
+
+Json Canvas(const char* name, int sortOrder) {
+  Json c = Object(name);
+  AddComponent(c, {{"type", "RectTransform"}});
+  AddComponent(c, {{"type", "Canvas"},
+                   {"referenceResolution", Json::array({1280, 720})},
+                   {"matchWidthOrHeight", 0.5},
+                   {"sortOrder", sortOrder}});
+  return c;
+}
+
+/// A clock hand: a thin bar from the dial's centre, turned by the clock about its base.
+Json Hand(const char* name, float length, float width, const char* colour) {
+  Json h = Object(name);
+  AddComponent(
+      h, {{"type", "RectTransform"}, {"pivot", Json::array({0.5, 0.08})}, {"sizeDelta", Json::array({width, length})}});
+  AddComponent(h, Image("builtin:rounded", colour));
+  return h;
+}
+
+/// The analogue clock at the left of the clock panel.
+Json AnalogClock() {
+  const std::string hands = "Canvas_UI/ClockDisp/Analog/Mirror";
+  Json clock = Object("Analog");
+  AddComponent(clock, Rect({0, 0.5f, 0}, {12, 0, 0}, {64, 64, 0}));
+  AddComponent(clock, Image("builtin:circle", "#f4f1e8"));
+  AddComponent(clock,
+               {{"type", "AnalogClock"}, {"pointerMinutes", hands + "/Minutes"}, {"pointerHours", hands + "/Hours"}});
+  // The hands turn by +6 degrees a minute, and a positive turn is anticlockwise on the screen:
+  // seen in a mirror about the dial's upright, they go round the right way.
+  Json mirror = Object("Mirror");
+  AddComponent(mirror, Fill());
+  mirror["scale"] = Vec({-1, 1, 1});
+  for (int h = 0; h < 12; ++h) {
+    // Each tick turns about the dial's centre, which lies below it: its outer end 29 from there.
+    const float length = h % 3 == 0 ? 7.0f : 4.0f;
+    Json tick = Object("Tick " + std::to_string(h));
+    AddComponent(tick, {{"type", "RectTransform"},
+                        {"pivot", Json::array({0.5, -(29 - length) / length})},
+                        {"sizeDelta", Json::array({h % 3 == 0 ? 3 : 2, length})}});
+    tick["rotation"] = Json::array({0, 0, h * 30});
+    AddComponent(tick, Image("builtin:rounded", "#5a5a66"));
+    AddChild(mirror, tick);
+  }
+  AddChild(mirror, Hand("Hours", 18, 5, "#20222c"));
+  AddChild(mirror, Hand("Minutes", 27, 3, "#20222c"));
+  Json pin = Object("Pin");
+  AddComponent(pin, {{"type", "RectTransform"}, {"sizeDelta", Json::array({7, 7})}});
+  AddComponent(pin, Image("builtin:circle", "#c0392b"));
+  AddChild(mirror, pin);
+  AddChild(clock, mirror);
+  return clock;
+}
+
+/// A button of the game-over panel calling an operation of the schedule's manager.
+Json PanelButton(const char* name, const char* label, float y, const char* colour, const char* operation) {
+  Json b = Object(name);
+  AddComponent(b, Rect({0.5f, 0.5f, 0}, {0, y, 0}, {300, 68, 0}));
+  AddComponent(b, Image("builtin:rounded", colour, true));
+  AddComponent(b, {{"type", "Button"}, {"onClick", Json::array({{{"target", "GameMgr"}, {"operation", operation}}})}});
+  AddChild(b, Label("Label", label, 30, "MiddleCenter", "#1b1b22"));
+  return b;
+}
+
+}  // namespace
+
+Json MakePlayScreen() {
+  Json screen = Canvas("Canvas_UI", 5);
+  AddComponent(screen, {{"type", "NoticeUI"}});
+  // The clock, top left. No weather icon yet: the game has no pictures for the weathers.
+  Json disp = Object("ClockDisp");
+  AddComponent(disp, Rect({0, 1, 0}, {16, -16, 0}, {270, 84, 0}));
+  AddComponent(disp, Image("builtin:rounded", "#141a2bb0"));
+  AddComponent(disp, {{"type", "WeatherClockDisplay"},
+                      {"use12hourclock", false},
+                      {"ClockText", "Canvas_UI/ClockDisp/ClockText"},
+                      {"AnalogClock", "Canvas_UI/ClockDisp/Analog"}});
+  AddChild(disp, AnalogClock());
+  Json text = Object("ClockText");
+  AddComponent(text, Rect({0, 0.5f, 0}, {88, 0, 0}, {172, 60, 0}));
+  AddComponent(text, {{"type", "Text"},
+                      {"text", ""},
+                      {"fontSize", 30},
+                      {"alignment", "MiddleLeft"},
+                      {"color", "#ffffff"},
+                      {"raycastTarget", false}});
+  AddChild(disp, text);
+  AddChild(screen, disp);
+  return screen;
+}
+
+Json MakeGameOverCanvas() {
+  Json canvas = Canvas("GameOverCanvas", 30);
+  canvas["active"] = false;
+  // A veil over the whole screen that also keeps clicks off what lies under it.
+  Json veil = Object("Veil");
+  AddComponent(veil, Fill());
+  AddComponent(veil, Image("", "#000000a0", true));
+  AddChild(canvas, veil);
+  Json panel = Object("Panel");
+  AddComponent(panel, Rect({0.5f, 0.5f, 0}, {0, 0, 0}, {420, 400, 0}));
+  AddComponent(panel, Image("builtin:rounded", "#1f2a44ee"));
+  Json title = Object("Title");
+  AddComponent(title, Rect({0.5f, 1, 0}, {0, -28, 0}, {380, 70, 0}));
+  AddComponent(title, {{"type", "Text"},
+                       {"text", "GAME OVER"},
+                       {"fontSize", 52},
+                       {"alignment", "MiddleCenter"},
+                       {"color", "#e74c3c"},
+                       {"raycastTarget", false}});
+  AddChild(panel, title);
+  AddChild(panel, PanelButton("Continue", "Continue", 20, "#f2a93b", "ClickContinue"));
+  AddChild(panel, PanelButton("Restart", "Restart", -64, "#dfe6f5", "ClickRestart"));
+  AddChild(panel, PanelButton("Home", "Home", -148, "#dfe6f5", "ClickHome"));
+  AddChild(canvas, panel);
+  return canvas;
+}
+
+}  // namespace worldgen
