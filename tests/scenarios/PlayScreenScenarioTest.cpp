@@ -1,6 +1,7 @@
 // The play screen of the generated "world" driven through the automation interface: the clock a
 // story game resumes at, and the game-over panel with its buttons and its timeout.
 #include "ScenarioFixture.h"
+#include "game/ads/RewardedVideo.h"
 #include "game/core/GameMgr.h"
 #include "game/core/WeatherSystem.h"
 
@@ -10,6 +11,10 @@ using kwtest::Snap;
 
 struct PlayScreenScenarioTest : kwtest::ScenarioFixture {
   PlayScreenScenarioTest() : ScenarioFixture("play-screen") {}
+  void TearDown() override {
+    RewardedVideo::Answer = RewardedVideoAnswer::Player;
+    ScenarioFixture::TearDown();
+  }
   /// Runs script lines; "dump NAME" writes into the test's data folder.
   bool Script(std::vector<std::string> lines, std::ostringstream& out) {
     for (std::string& line : lines) {
@@ -60,20 +65,26 @@ TEST_F(PlayScreenScenarioTest, the_game_over_panel_continues_restarts_and_goes_h
   const std::string die = "call Player OnDead";
   const std::string away = "set Player:Transform.position [4, 0, -60]";
   std::ostringstream out;
-  ASSERT_TRUE(Script({"scene world", "frames 5", away, die, "wait 1", "dump dead.json",
-                      "click GameOverCanvas/Panel/Continue", "frames 2", "dump continued.json",
-                      // out of the 16 s of invulnerability a revival gives, and dead again
-                      "set Player:TPSPlayer.m_MutekiCount 0", die, "wait 1", "set GameMgr.TaskCount 15.9", "wait 0.5",
-                      "dump timed_out.json", "scene world", "frames 5", away, die, "wait 1",
-                      "click GameOverCanvas/Panel/Restart", "frames 2", "dump restarted.json", away, die, "wait 1",
-                      "click GameOverCanvas/Panel/Home", "frames 2", "dump home.json"},
-                     out));
+  ASSERT_TRUE(Script(
+      {"scene world", "frames 5", away, die, "wait 1", "dump dead.json", "set RewardedVideo.Answer Fail",
+       "click GameOverCanvas/Panel/Continue", "frames 2", "dump refused.json", "set RewardedVideo.Answer Success",
+       "click GameOverCanvas/Panel/Continue", "frames 2", "dump continued.json",
+       // out of the 16 s of invulnerability a revival gives, and dead again
+       "set Player:TPSPlayer.m_MutekiCount 0", die, "wait 1", "set GameMgr.TaskCount 15.9", "wait 0.5",
+       "dump timed_out.json", "scene world", "frames 5", away, die, "wait 1", "click GameOverCanvas/Panel/Restart",
+       "frames 2", "dump restarted.json", away, die, "wait 1", "click GameOverCanvas/Panel/Home", "frames 2",
+       "dump home.json"},
+      out));
   Snap dead = Load("dead.json");
   EXPECT_EQ(dead.doc["statics"]["GameMgr"]["TaskIndex"], 4);
   EXPECT_TRUE(Active(dead, "GameOverCanvas"));
   for (const char* button : {"Continue", "Restart", "Home"}) {
     EXPECT_TRUE(Active(dead, std::string("GameOverCanvas/Panel/") + button)) << button;
   }
+
+  Snap refused = Load("refused.json");
+  EXPECT_EQ(refused.doc["statics"]["GameMgr"]["TaskIndex"], 4) << "a refused video revives nobody";
+  EXPECT_TRUE(Active(refused, "GameOverCanvas"));
 
   Snap continued = Load("continued.json");
   EXPECT_EQ(continued.doc["statics"]["GameMgr"]["TaskIndex"], 0);
