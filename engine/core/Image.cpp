@@ -1,6 +1,9 @@
 // In-memory RGBA pictures.
 #include "engine/core/Image.h"
 
+#include <map>
+#include <memory>
+
 #include <algorithm>
 
 namespace eng {
@@ -29,6 +32,17 @@ Color Image::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
   const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+Image& RenderTargetImage(const std::string& name) {
+  static std::map<std::string, std::unique_ptr<Image>> targets;
+  std::unique_ptr<Image>& slot = targets[name];
+  if (!slot) {
+    slot = std::make_unique<Image>();
+    slot->width = slot->height = 512;
+    slot->renderTarget = true;
+  }
+  return *slot;
 }
 
 }  // namespace eng

@@ -428,6 +428,9 @@ bool World::DoLoadScene(const std::string& name, std::string* error) {
   if (!m_sceneSource.prepare || !m_sceneSource.build) {
     err = "no scene source: cannot load scene \"" + name + "\"";
   } else if (m_sceneSource.prepare(name, err)) {
+    // A load the old scene asked for goes with it: a launch screen that asked for the next
+    // screen must not replace a scene a script or a test loaded over it.
+    m_sceneRequested = false;
     UnloadScene();
     m_sceneName = name;
     m_clock.sceneStartTime = m_clock.time;
@@ -443,6 +446,13 @@ bool World::DoLoadScene(const std::string& name, std::string* error) {
   }
   if (error) *error = err;
   return false;
+}
+
+bool World::SceneExists(const std::string& name) const {
+  if (name.empty()) return false;
+  if (m_sceneSource.exists) return m_sceneSource.exists(name);
+  std::string err;
+  return m_sceneSource.prepare && m_sceneSource.prepare(name, err);
 }
 
 bool World::LoadScene(const std::string& name, std::string* error) {

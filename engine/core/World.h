@@ -66,6 +66,9 @@ class World {
   struct SceneSource {
     std::function<bool(const std::string& name, std::string& error)> prepare;
     std::function<bool(World& world, const std::string& name, std::string& error)> build;
+    /// A cheap test that a scene of that name is there to load (its file, not its contents);
+    /// when not given, `prepare` answers.
+    std::function<bool(const std::string& name)> exists;
   };
 
   World();
@@ -135,6 +138,9 @@ class World {
   /// Loads over the next frames, reporting progress.
   std::shared_ptr<SceneLoadOperation> LoadSceneInBackground(const std::string& name);
   const std::string& SceneName() const { return m_sceneName; }
+  /// True when the scene source has a scene of that name (checked before a transition starts,
+  /// so a wrong name never leaves a faded-out screen behind).
+  bool SceneExists(const std::string& name) const;
   /// Position of the current scene in the build list, or -1.
   int SceneBuildIndex() const;
   /// Called after every completed scene load with the scene's name.

@@ -359,6 +359,16 @@ void SceneFiles::Install(World& world) {
     err = e.Message();
     return false;
   };
+  src.exists = [](const std::string& name) {
+    // Scene names are plain words: a slash or a dot could reach files outside the scene folder.
+    if (name.empty() || name.size() > 100) return false;
+    for (char c : name) {
+      bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                   c == ' ';
+      if (!plain) return false;
+    }
+    return Content::Exists(ScenePath(name));
+  };
   world.SetSceneSource(std::move(src));
   LoadError e;
   if (Content::Exists("scenes/build.json")) {

@@ -38,6 +38,9 @@ KW_REGISTER_COMPONENT(Camera, "Camera") {
       .Field("clearColor", &Camera::clearColor)
       .Field("depth", &Camera::depth)
       .Field("cullingMask", &Camera::cullingMask)
+      .Field("targetTexture", &Camera::targetTexture)
+      .Field("targetWidth", &Camera::targetWidth)
+      .Field("targetHeight", &Camera::targetHeight)
       .Field("useOcclusionCulling", &Camera::useOcclusionCulling)
       .Field("rect", &Camera::rect)
       .Field("layerCullDistances", &Camera::layerCullDistances);
@@ -117,7 +120,8 @@ Camera* Camera::Main() {
   if (!scene) return nullptr;
   Camera* best = nullptr;
   for (Camera* c : scene->cameras) {
-    if (!c->IsActiveAndEnabled()) continue;
+    // A camera drawing a preview into a texture is never the game's view.
+    if (!c->IsActiveAndEnabled() || !c->targetTexture.empty()) continue;
     if (c->GetObject().CompareTag("MainCamera")) return c;
     if (!best || c->depth < best->depth) best = c;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/core/Reflect.h"
 
@@ -35,8 +36,24 @@ class Camera : public Component {
   bool useOcclusionCulling = true;
   /// Part of the screen drawn into: x, y from the top left, width, height, all 0..1.
   Vec4 rect{0, 0, 1, 1};
+  /// Empty draws on the screen. Otherwise the camera draws into the render target of that name
+  /// (shown by interface images with the texture "rt:NAME"), at targetWidth x targetHeight, before
+  /// the screen's cameras draw.
+  std::string targetTexture;
+  int targetWidth = 512;
+  int targetHeight = 512;
   /// Per layer, the distance beyond which its objects are not drawn; 0 uses the far clip.
   std::array<float, 32> layerCullDistances{};
+
+  /// Objects on this layer are drawn only by cameras with a target texture: a preview stage
+  /// (a model on a turntable) never shows in the game's own view.
+  static constexpr int kPreviewLayer = 30;
+  /// The layers this camera draws: its culling mask, without the preview layer on the screen.
+  unsigned DrawnLayers() const {
+    unsigned mask = static_cast<unsigned>(cullingMask);
+    if (targetTexture.empty()) mask &= ~(1u << kPreviewLayer);
+    return mask;
+  }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -57,7 +74,7 @@ class Camera : public Component {
   Ray ScreenPointToRay(const Vec2& pixels) const;
 
   /// The enabled camera tagged "MainCamera", else the enabled camera of lowest depth; null when
-  /// there is none.
+  /// there is none. Cameras with a target texture (previews) are left out.
   static Camera* Main();
   /// Size in pixels of what the cameras of `world` draw into: its window, or the offscreen
   /// picture (the renderer sets it each frame it draws the world). 1280 x 720 until set; each

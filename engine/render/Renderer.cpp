@@ -310,6 +310,12 @@ struct Renderer::Impl {
   GpuBuffer dynamic, ui;
   GLuint captureFbo = 0, captureColor = 0, captureDepth = 0;
   int captureW = 0, captureH = 0;
+  /// The GPU side of render targets (previews), by their picture.
+  struct TargetGpu {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+  std::unordered_map<const Image*, TargetGpu> targets;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Image*, GpuTexture> textures;
@@ -342,6 +348,57 @@ struct Renderer::Impl {
     if (captureDepth) glDeleteRenderbuffers(1, &captureDepth);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (captureFbo) glDeleteFramebuffers(1, &captureFbo);
+    for (auto& [k, t] : targets) {
+      glDeleteFramebuffers(1, &t.fbo);
+      glDeleteTextures(1, &t.color);
+      glDeleteRenderbuffers(1, &t.depth);
+    }
+  }
+
+  /// The render target's framebuffer at `w` x `h`, made or resized (and cleared to transparent
+  /// then) as needed; false when the driver refuses it.
+  bool EnsureTarget(Image& img, int w, int h) {
+    w = std::clamp(w, 1, 4096);
+    h = std::clamp(h, 1, 4096);
+    TargetGpu& t = targets[&img];
+    img.width = w;
+    img.height = h;
+    if (t.fbo && t.width == w && t.height == h) return true;
+    if (!t.fbo) {
+      glGenFramebuffers(1, &t.fbo);
+      glGenTextures(1, &t.color);
+      glGenRenderbuffers(1, &t.depth);
+    }
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    t.width = w;
+    t.height = h;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
+  }
+
+  /// The colour texture an interface image of a render target shows (made empty when no camera
+  /// has drawn into it yet).
+  GLuint TargetTexture(const Image* img) {
+    auto it = targets.find(img);
+    if (it != targets.end()) return it->second.color;
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    bool ok = EnsureTarget(const_cast<Image&>(*img), img->width, img->height);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return ok ? targets[img].color : whiteTex;
   }
 
   bool Init(std::string& error) {
@@ -640,7 +697,7 @@ struct Renderer::Impl {
   }
 
   bool LayerVisible(const View& v, int layer, const Bounds& b) const {
-    if (!(static_cast<unsigned>(v.camera->cullingMask) & (1u << (layer & 31)))) return false;
+    if (!(v.camera->DrawnLayers() & (1u << (layer & 31)))) return false;
     float limit = v.camera->layerCullDistances[static_cast<std::size_t>(layer & 31)];
     if (limit > 0) {
       float radius = glm::length(b.Extents());
@@ -1078,9 +1135,7 @@ struct Renderer::Impl {
     dynIndices.clear();
     dynDraws.clear();
     for (LineRenderer* l : scene.lines) {
-      if (!l->IsActiveAndEnabled() ||
-          !(static_cast<unsigned>(v.camera->cullingMask) >> (l->GetObject().Layer() & 31) & 1u))
-        continue;
+      if (!l->IsActiveAndEnabled() || !(v.camera->DrawnLayers() >> (l->GetObject().Layer() & 31) & 1u)) continue;
       std::vector<Vec3> pts = l->WorldPositions();
       if (pts.size() < 2) continue;
       std::vector<float> w(pts.size());
@@ -1217,7 +1272,10 @@ struct Renderer::Impl {
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
-      glBindTexture(GL_TEXTURE_2D, c.texture ? Texture(c.texture, nullptr, false) : whiteTex);
+      GLuint tex = !c.texture                ? whiteTex
+                   : c.texture->renderTarget ? TargetTexture(c.texture)
+                                             : Texture(c.texture, nullptr, false);
+      glBindTexture(GL_TEXTURE_2D, tex);
       Draw(ui.vao, static_cast<GLsizei>(c.indexCount), static_cast<GLsizei>(c.firstIndex));
     }
     glDisable(GL_SCISSOR_TEST);
@@ -1235,17 +1293,29 @@ struct Renderer::Impl {
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     RenderScene* scene = world.GetSystem<RenderScene>();
-    std::vector<Camera*> cams;
+    std::vector<Camera*> cams, targetCams;
     if (scene) {
-      for (Camera* c : scene->cameras)
-        if (c->IsActiveAndEnabled()) cams.push_back(c);
+      for (Camera* c : scene->cameras) {
+        if (!c->IsActiveAndEnabled()) continue;
+        (c->targetTexture.empty() ? cams : targetCams).push_back(c);
+      }
     }
+    std::stable_sort(targetCams.begin(), targetCams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    if (scene && !cams.empty()) {
+    if (scene && (!cams.empty() || !targetCams.empty())) {
       StaticCache& cache = Statics(*scene);
       Camera* main = Camera::Main();
-      if (!main || &main->GetObject().GetWorld() != &world) main = cams.front();
+      if (!main || &main->GetObject().GetWorld() != &world || !main->targetTexture.empty())
+        main = cams.empty() ? targetCams.front() : cams.front();
       ShadowPass(*scene, cache, main);
+      // Previews first, so the interface drawn over the screen shows this frame's pictures.
+      for (Camera* c : targetCams) {
+        Image& img = RenderTargetImage(c->targetTexture);
+        if (!EnsureTarget(img, c->targetWidth, c->targetHeight)) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, targets[&img].fbo);
+        RenderCamera(*scene, cache, *c, img.width, img.height);
+      }
       glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
       glViewport(0, 0, width, height);
       glDisable(GL_SCISSOR_TEST);

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiScreen.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng::ui {
@@ -194,7 +195,11 @@ SceneObject* EventSystem::FindNavigationTarget(SceneObject* from, MoveDirection 
   Vec2 start = fromRect->WindowCenter();
   SceneObject* best = nullptr;
   float bestScore = 0;
-  for (Selectable* s : from->GetWorld().FindComponents<Selectable>()) {
+  // Within the topmost screen when there is one: a dialog keeps the focus to itself.
+  UiScreen* screen = UiScreen::Top(from->GetWorld());
+  std::vector<Selectable*> candidates = screen ? screen->GetObject().GetComponentsInChildren<Selectable>()
+                                               : from->GetWorld().FindComponents<Selectable>();
+  for (Selectable* s : candidates) {
     SceneObject& o = s->GetObject();
     if (&o == from || !s->IsActiveAndEnabled() || !s->IsInteractable()) continue;
     RectTransform* r = o.GetComponent<RectTransform>();
@@ -212,8 +217,35 @@ SceneObject* EventSystem::FindNavigationTarget(SceneObject* from, MoveDirection 
   return best;
 }
 
-void EventSystem::Navigate(MoveDirection direction) {
+bool EventSystem::EnsureFocus() {
   m_ui.Rebuild();
+  SceneObject* sel = m_selected.Get();
+  Selectable* s = sel ? sel->GetComponent<Selectable>() : nullptr;
+  bool usable = sel && sel->ActiveInHierarchy() && s && s->IsActiveAndEnabled() && s->IsInteractable();
+  World* world = m_ui.GetWorld();
+  UiScreen* screen = world ? UiScreen::Top(*world) : nullptr;
+  if (usable && (!screen || sel->GetTransform().IsChildOf(screen->GetTransform()))) return false;
+  SceneObject* first = screen ? screen->FirstSelectable() : nullptr;
+  if (!first && !screen && world) {
+    // No screen declared: the interactable element nearest the top left.
+    Vec2 bestAt{0, 0};
+    for (Selectable* c : world->FindComponents<Selectable>()) {
+      RectTransform* r = c->GetObject().GetComponent<RectTransform>();
+      if (!c->IsActiveAndEnabled() || !c->IsInteractable() || !r || !r->GetCanvas()) continue;
+      Vec2 at = r->WindowCenter();
+      if (!first || at.y < bestAt.y - 4 || (std::abs(at.y - bestAt.y) <= 4 && at.x < bestAt.x)) {
+        first = &c->GetObject();
+        bestAt = at;
+      }
+    }
+  }
+  if (!first) return false;
+  SetSelected(first);
+  return true;
+}
+
+void EventSystem::Navigate(MoveDirection direction) {
+  if (EnsureFocus()) return;
   SceneObject* sel = m_selected.Get();
   if (!sel || !sel->ActiveInHierarchy()) return;
   bool used = false;
@@ -223,11 +255,15 @@ void EventSystem::Navigate(MoveDirection direction) {
 }
 
 void EventSystem::Submit() {
+  if (EnsureFocus()) return;
   Execute<SubmitHandler>(m_selected.Get(), [](SubmitHandler& h) { h.OnSubmit(); });
 }
 
 void EventSystem::Cancel() {
-  Execute<CancelHandler>(m_selected.Get(), [](CancelHandler& h) { h.OnCancel(); });
+  if (Execute<CancelHandler>(m_selected.Get(), [](CancelHandler& h) { h.OnCancel(); })) return;
+  if (World* world = m_ui.GetWorld()) {
+    if (UiScreen* screen = UiScreen::Top(*world)) screen->Back();
+  }
 }
 
 void EventSystem::TypeText(std::string_view utf8) {
@@ -280,8 +316,7 @@ void EventSystem::PollInput() {
   Vec2 axes{Input::GetAxis(prefix + "Horizontal"), Input::GetAxis(prefix + "Vertical")};
   Vec2 before = m_navAxes;
   m_navAxes = axes;
-  if (!m_selected) return;
-  bool editing = FindHandler<TextInputHandler>(m_selected.Get()) == m_selected.Get();
+  bool editing = m_selected && FindHandler<TextInputHandler>(m_selected.Get()) == m_selected.Get();
   if (editing) {
     if (const std::string& typed = Input::InputString(); !typed.empty()) TypeText(typed);
     static const std::pair<const char*, EditKey> kEditKeys[] = {
@@ -300,7 +335,8 @@ void EventSystem::PollInput() {
   if (pushed(axes.y, before.y, 1)) Navigate(MoveDirection::Up);
   if (pushed(axes.y, before.y, -1)) Navigate(MoveDirection::Down);
   if (Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter") || Input::GetButtonDown(prefix + "A")) Submit();
-  if (Input::GetKeyDown("Escape") || Input::GetButtonDown(prefix + "B")) Cancel();
+  // Backspace goes back only outside text fields, which took it above.
+  if (Input::GetKeyDown("Escape") || Input::GetKeyDown("Backspace") || Input::GetButtonDown(prefix + "B")) Cancel();
 }
 
 }  // namespace eng::ui

@@ -154,9 +154,12 @@ class EventSystem {
   bool TakesScroll(Vec2 position);
   const PointerEventData* Pointer(int pointer) const;
 
-  // Navigation and editing go to the selected element.
+  // Navigation and editing go to the selected element. With nothing focused (or the focus left
+  // on a screen below the topmost one), the first push only focuses the topmost screen's first
+  // element, so the player sees where they are before anything happens.
   void Navigate(MoveDirection direction);
   void Submit();
+  /// The focused element's own cancel (a field, a list), else the topmost screen's back action.
   void Cancel();
   /// Typed text for the selected input field (PollInput passes on eng::Input's typed text).
   void TypeText(std::string_view utf8);
@@ -174,6 +177,9 @@ class EventSystem {
   void UpdateHover(PointerEventData& p, SceneObject* hit);
   void ClearHover(PointerEventData& p);
   SceneObject* FindNavigationTarget(SceneObject* from, MoveDirection direction) const;
+  /// Focuses the topmost screen's first element when the focus is not usable there; true when
+  /// it did (the push that did it goes no further).
+  bool EnsureFocus();
 
   UiSystem& m_ui;
   std::map<int, PointerEventData> m_pointers;

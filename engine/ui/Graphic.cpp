@@ -56,6 +56,11 @@ void Image::Populate(QuadSink& sink, float alpha, float) {
   const eng::Image* tex = Texture();
   Color c = DrawColor(alpha);
   const ui::Rect& r = GetRect().LocalRect();
+  if (tex && tex->renderTarget) {
+    // A camera's picture has its rows bottom to top.
+    sink.Quad(r.min, r.max, {0, 1}, {1, 0}, c, tex);
+    return;
+  }
   if (imageType == ImageType::Simple || !tex) {
     sink.Quad(r.min, r.max, {0, 0}, {1, 1}, c, tex);
     return;
@@ -113,6 +118,21 @@ std::unique_ptr<eng::Image> MakeBuiltin(const std::string& name) {
     }
     return img;
   }
+  if (name == "outline") {
+    // A rounded frame 4 pixels wide, for the focus frame; sliced at 24.
+    const int n = 64;
+    const float radius = 20, stroke = 4;
+    auto img = std::make_unique<eng::Image>(n, n, Color{1, 1, 1, 0});
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        float qx = std::abs(x + 0.5f - n / 2.0f) - (n / 2.0f - radius);
+        float qy = std::abs(y + 0.5f - n / 2.0f) - (n / 2.0f - radius);
+        float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+        img->SetPixel(x, y, {1, 1, 1, std::min(Coverage(-outside), Coverage(outside + stroke))});
+      }
+    }
+    return img;
+  }
   if (name == "gradient") {
     const int n = 64;
     auto img = std::make_unique<eng::Image>(4, n);
@@ -149,6 +169,7 @@ std::unique_ptr<eng::Image> LoadFile(const std::string& relative, std::string* e
 
 Vec4 BuiltinBorder(const std::string& name) {
   if (name == "builtin:rounded") return {16, 16, 16, 16};
+  if (name == "builtin:outline") return {24, 24, 24, 24};
   return {0, 0, 0, 0};
 }
 
@@ -159,9 +180,16 @@ const eng::Image* FindTexture(const std::string& name, std::string* error) {
     return it->second.get();
   }
   std::unique_ptr<eng::Image> img;
+  if (name.rfind("rt:", 0) == 0) {
+    // Render targets are not cached here: they live for the run under their own name.
+    if (name.size() > 3) return &eng::RenderTargetImage(name.substr(3));
+    if (error) *error = "texture \"rt:\" names no render target";
+    return nullptr;
+  }
   if (name.rfind("builtin:", 0) == 0) {
     img = MakeBuiltin(name.substr(8));
-    if (!img && error) *error = "no builtin texture \"" + name.substr(8) + "\" (circle, ring, rounded, gradient)";
+    if (!img && error)
+      *error = "no builtin texture \"" + name.substr(8) + "\" (circle, ring, rounded, outline, gradient)";
   } else {
     img = LoadFile(name, error);
   }

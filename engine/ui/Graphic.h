@@ -48,7 +48,8 @@ class Image : public Graphic {
   KW_COMPONENT(Image, Graphic)
  public:
   /// Empty: plain colour. "builtin:NAME": a texture the game makes (circle, ring, rounded,
-  /// gradient). Otherwise a picture file under content/ ("UI/button.png").
+  /// outline, gradient). "rt:NAME": what a camera with that targetTexture draws (a preview). Otherwise
+  /// a picture file under content/ ("UI/button.png").
   std::string texture;
   ImageType imageType = ImageType::Simple;
   /// Sliced borders in texture pixels: left, bottom, right, top; they keep their size while the

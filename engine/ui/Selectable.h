@@ -67,6 +67,7 @@ class Listeners {
   }
   void Remove(int id) { m_list.erase(id); }
   void Clear() { m_list.clear(); }
+  std::size_t Count() const { return m_list.size(); }
   void Call(A... args) const {
     auto copy = m_list;  // a listener may remove itself
     for (auto& [id, fn] : copy) fn(args...);

@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/Tween.h"
 
 namespace eng::ui {
@@ -242,14 +243,61 @@ void UiSystem::Visit(SceneObject& object, const Rect& parentRect, const Mat3& pa
     clip.on = true;
     clip.rect = r;
   }
+  // A disabled button or toggle fades its label and icons with its own tint, so it reads as
+  // disabled; a slider that only shows a value (a progress bar) keeps its fill.
+  CanvasGroup::State childState = state;
+  Selectable* s = object.GetComponent<Button>();
+  if (!s) s = object.GetComponent<Toggle>();
+  if (s && s->IsActiveAndEnabled() && !s->IsInteractable()) {
+    childState.alpha *= std::clamp(s->disabledColor.a, 0.0f, 1.0f);
+  }
   for (Transform* t : object.GetTransform().Children()) {
     SceneObject& child = t->GetObject();
     if (!child.ActiveInHierarchy() || child.IsDestroyPending()) continue;
-    Visit(child, rect, toCanvas, canvasToWindow, canvas, clip, state);
+    Visit(child, rect, toCanvas, canvasToWindow, canvas, clip, childState);
+  }
+  if (rt && &object == m_events.Selected() && state.alpha > 0) {
+    // The focus frame draws over the element and its children, in the element's own frame.
+    if (Graphic* g = object.GetComponent<Graphic>(); g && g->IsActiveAndEnabled()) {
+      Item frame{g, nullptr, &canvas, clip, state.alpha, false};
+      frame.focusOf = rt;
+      m_items.push_back(frame);
+    }
   }
   if (InputField* f = object.GetComponent<InputField>(); f && f->IsActiveAndEnabled() && f->IsFocused()) {
     if (Text* text = f->textComponent.Get(); text && text->IsActiveAndEnabled()) {
       m_items.push_back({text, f, &canvas, clip, state.alpha, false});
+    }
+  }
+}
+
+void UiSystem::PopulateFocusFrame(QuadSink& sink, const Rect& r, float alpha) {
+  const Theme& theme = Theme::Get();
+  const eng::Image* tex = FindTexture("builtin:outline", nullptr);
+  Color c = theme.focusColor;
+  c.a *= alpha;
+  // The frame's stroke, focusWidth wide, lies focusMargin outside the element.
+  float w = std::max(theme.focusWidth, 0.5f), m = theme.focusMargin;
+  float b = 24 * w / 4;  // the outline texture's border, scaled to draw a stroke w wide
+  Vec2 lo = r.min - Vec2(m + w, m + w), hi = r.max + Vec2(m + w, m + w);
+  if (!tex) {
+    sink.Quad({lo.x, lo.y}, {hi.x, lo.y + w}, {0, 0}, {1, 1}, c, nullptr);
+    sink.Quad({lo.x, hi.y - w}, {hi.x, hi.y}, {0, 0}, {1, 1}, c, nullptr);
+    sink.Quad({lo.x, lo.y + w}, {lo.x + w, hi.y - w}, {0, 0}, {1, 1}, c, nullptr);
+    sink.Quad({hi.x - w, lo.y + w}, {hi.x, hi.y - w}, {0, 0}, {1, 1}, c, nullptr);
+    return;
+  }
+  b = std::min({b, (hi.x - lo.x) / 2, (hi.y - lo.y) / 2});
+  float xs[4] = {lo.x, lo.x + b, hi.x - b, hi.x};
+  float ys[4] = {lo.y, lo.y + b, hi.y - b, hi.y};
+  float t = 24.0f / static_cast<float>(tex->width);
+  float us[4] = {0, t, 1 - t, 1};
+  float vs[4] = {1, 1 - t, t, 0};
+  for (int iy = 0; iy < 3; ++iy) {
+    for (int ix = 0; ix < 3; ++ix) {
+      if (ix == 1 && iy == 1) continue;  // the middle of a frame is empty
+      if (xs[ix + 1] <= xs[ix] || ys[iy + 1] <= ys[iy]) continue;
+      sink.Quad({xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]}, {us[ix], vs[iy + 1]}, {us[ix + 1], vs[iy]}, c, tex);
     }
   }
 }
@@ -269,7 +317,9 @@ void UiSystem::Populate(DrawList& list) {
     ClipRect clip = item.clip.on ? ToClipRect(item.clip.rect) : ClipRect{};
     ListSink sink(list, g->GetRect().ToWindow(), clip);
     float ppu = item.canvas->CurrentScale();
-    if (item.caretOf) {
+    if (item.focusOf) {
+      PopulateFocusFrame(sink, item.focusOf->LocalRect(), item.alpha);
+    } else if (item.caretOf) {
       item.caretOf->PopulateCaret(sink, item.alpha, ppu);
     } else {
       g->Populate(sink, item.alpha, ppu);
@@ -282,7 +332,8 @@ std::vector<RaycastHit> UiSystem::RaycastAll(Vec2 p) const {
   // Items are in drawing order; the last drawn is the topmost.
   for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
     Graphic* g = it->graphic.Get();
-    if (!g || it->caretOf || !g->raycastTarget || !it->blocksRaycasts || !it->canvas->receivesRaycasts) continue;
+    if (!g || it->caretOf || it->focusOf || !g->raycastTarget || !it->blocksRaycasts || !it->canvas->receivesRaycasts)
+      continue;
     if (!g->IsActiveAndEnabled() || !it->clip.Contains(p)) continue;
     if (!g->GetRect().ContainsWindowPoint(p)) continue;
     hits.push_back({g, it->canvas});

@@ -41,6 +41,7 @@ class UiSystem : public System {
   /// Active root canvases in drawing order (lowest sort order first).
   const std::vector<Canvas*>& Canvases() const { return m_canvases; }
   EventSystem& Events() { return m_events; }
+  World* GetWorld() const { return m_world; }
   /// Canvas components make themselves known here when created, so a rebuild looks at them
   /// instead of walking every object of the world each frame.
   void Register(Canvas& canvas);
@@ -58,10 +59,12 @@ class UiSystem : public System {
     Clip clip;
     float alpha = 1;
     bool blocksRaycasts = true;
+    RectTransform* focusOf = nullptr;  ///< draws the themed focus frame round that element
   };
   void Visit(SceneObject& object, const Rect& parentRect, const Mat3& parentToCanvas, const Mat3& canvasToWindow,
              Canvas& canvas, Clip clip, CanvasGroup::State state);
   void Populate(DrawList& list);
+  void PopulateFocusFrame(QuadSink& sink, const Rect& rect, float alpha);
 
   void FindRootCanvases();
 

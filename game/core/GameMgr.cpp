@@ -7,6 +7,7 @@
 #include "engine/core/Statics.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/ads/RewardedVideo.h"
 #include "game/core/SceneFlow.h"
 #include "game/core/WeatherSystem.h"
 #include "game/save/SaveData.h"
@@ -362,11 +363,15 @@ void GameMgr::GameOverTask() {
 }
 
 void GameMgr::ClickContinue() {
-  // The advertising layer answers a watched video by calling ShowRewardAD on the receiver named
-  // here. This build has none, so the video counts as watched at once.
-  const std::string& receiver = GetObject().Name();
+  // A watched video calls ShowRewardAD on the receiver named here; on a desktop the game's own
+  // stand-in plays it (a refused or skipped one leaves the game over as it is).
+  const std::string receiver = GetObject().Name();
   eng::Log::Info("AdShow.ShowRewardVideo " + receiver);
-  if (eng::SceneObject* o = GetObject().GetWorld().Find(receiver)) o->SendMessage("ShowRewardAD");
+  eng::World* world = &GetObject().GetWorld();
+  RewardedVideo::Show("continue", [world, receiver](bool granted) {
+    if (!granted) return;
+    if (eng::SceneObject* o = world->Find(receiver)) o->SendMessage("ShowRewardAD");
+  });
 }
 
 void GameMgr::ShowRewardAD() {

@@ -7,9 +7,9 @@
 #include "engine/core/World.h"
 
 std::string SceneFlow::Resolve(const eng::World& world, const std::string& name) {
-  // Until every screen of the flow exists, a missing one sends the player to a new day of play.
-  const std::vector<std::string> choices = {name, kPlay, world.SceneName()};
-  std::string reasons;
+  const std::string target = name == "main" ? kPlay : name;
+  const std::vector<std::string> choices = {target, kTitle, kPlay, world.SceneName()};
+  std::string reasons = target.empty() ? "no scene named" : "";
   std::vector<std::string> tried;
   for (const std::string& choice : choices) {
     if (choice.empty()) continue;
@@ -17,13 +17,15 @@ std::string SceneFlow::Resolve(const eng::World& world, const std::string& name)
     for (const std::string& t : tried) seen = seen || t == choice;
     if (seen) continue;
     tried.push_back(choice);
-    std::string error;
-    if (world.CanLoadScene(choice, &error)) {
-      if (choice != name) {
+    if (world.SceneExists(choice)) {
+      if (choice != target) {
         eng::Log::Error("cannot go to scene \"" + name + "\" (" + reasons + "); going to \"" + choice + "\" instead");
       }
       return choice;
     }
+    // The reason, for the log: a scene source that only checks whole files says why.
+    std::string error;
+    if (world.CanLoadScene(choice, &error) || error.empty()) error = choice + ": no such scene";
     reasons += (reasons.empty() ? "" : "; ") + error;
   }
   eng::Log::Error("cannot go to scene \"" + name + "\" (" + reasons + "); staying in \"" + world.SceneName() + "\"");

@@ -1,6 +1,7 @@
 // The play screen of the generated "world" driven through the automation interface: the clock a
 // story game resumes at, and the game-over panel with its buttons and its timeout.
 #include "ScenarioFixture.h"
+#include "game/ads/RewardedVideo.h"
 #include "game/core/GameMgr.h"
 #include "game/core/WeatherSystem.h"
 
@@ -10,12 +11,16 @@ using kwtest::Snap;
 
 struct PlayScreenScenarioTest : kwtest::ScenarioFixture {
   PlayScreenScenarioTest() : ScenarioFixture("play-screen") {}
+  void TearDown() override {
+    RewardedVideo::Answer = RewardedVideoAnswer::Player;
+    ScenarioFixture::TearDown();
+  }
   /// Runs script lines; "dump NAME" writes into the test's data folder.
   bool Script(std::vector<std::string> lines, std::ostringstream& out) {
     for (std::string& line : lines) {
       if (line.rfind("dump ", 0) == 0) line = "dump " + (dir / line.substr(5)).string();
     }
-    // The world's own clock and click hooks, installed by the time system and the interface.
+    // The clock and click hooks the time system and the interface install in every world.
     eng::ScriptRunner runner(world, out);
     if (runner.Run(lines)) return true;
     ADD_FAILURE() << runner.Error();
@@ -54,23 +59,22 @@ TEST_F(PlayScreenScenarioTest, a_story_game_saved_at_half_past_ten_resumes_at_ha
   EXPECT_EQ(s.doc["statics"]["WeatherClockDisplay"]["Hour"], 10);
 }
 
-TEST_F(PlayScreenScenarioTest, the_game_over_panel_continues_restarts_and_goes_home_and_its_end_restarts_play) {
-  // The title screen does not exist yet: the end of the game over and Home restart the play
-  // scene, each time with the reason logged. A moved player shows whether the scene restarted.
+TEST_F(PlayScreenScenarioTest, the_game_over_panel_continues_restarts_and_goes_home_and_its_end_reaches_the_title) {
+  // The end of the game over and Home reach the title; Restart starts a new day of play. A moved
+  // player shows whether the play scene restarted.
   const std::string die = "call Player OnDead";
   const std::string away = "set Player:Transform.position [4, 0, -60]";
   std::ostringstream out;
   ASSERT_TRUE(Script(
-      {"scene world", "frames 5", away, die, "wait 1", "dump dead.json", "click GameOverCanvas/Panel/Continue",
-       "frames 2", "dump continued.json",
+      {"scene world", "frames 5", away, die, "wait 1", "dump dead.json", "set RewardedVideo.Answer Fail",
+       "click GameOverCanvas/Panel/Continue", "frames 2", "dump refused.json", "set RewardedVideo.Answer Success",
+       "click GameOverCanvas/Panel/Continue", "frames 2", "dump continued.json",
        // out of the 16 s of invulnerability a revival gives, and dead again
        "set Player:TPSPlayer.m_MutekiCount 0", die, "wait 1", "set GameMgr.TaskCount 15.9", "wait 0.5",
-       "dump timed_out.json", away, die, "wait 1", "click GameOverCanvas/Panel/Restart", "frames 2",
-       "dump restarted.json", away, die, "wait 1", "click GameOverCanvas/Panel/Home", "frames 2", "dump home.json"},
+       "dump timed_out.json", "scene world", "frames 5", away, die, "wait 1", "click GameOverCanvas/Panel/Restart",
+       "frames 2", "dump restarted.json", away, die, "wait 1", "click GameOverCanvas/Panel/Home", "frames 2",
+       "dump home.json"},
       out));
-  const std::string title =
-      "cannot go to scene \"title\" (content/scenes/title.json: no such scene); going to "
-      "\"world\" instead";
   Snap dead = Load("dead.json");
   EXPECT_EQ(dead.doc["statics"]["GameMgr"]["TaskIndex"], 4);
   EXPECT_TRUE(Active(dead, "GameOverCanvas"));
@@ -78,21 +82,31 @@ TEST_F(PlayScreenScenarioTest, the_game_over_panel_continues_restarts_and_goes_h
     EXPECT_TRUE(Active(dead, std::string("GameOverCanvas/Panel/") + button)) << button;
   }
 
+  Snap refused = Load("refused.json");
+  EXPECT_EQ(refused.doc["statics"]["GameMgr"]["TaskIndex"], 4) << "a refused video revives nobody";
+  EXPECT_TRUE(Active(refused, "GameOverCanvas"));
+
   Snap continued = Load("continued.json");
   EXPECT_EQ(continued.doc["statics"]["GameMgr"]["TaskIndex"], 0);
   EXPECT_EQ(continued.Player()["bDeadFlag"], false) << "revived";
   EXPECT_FALSE(Active(continued, "GameOverCanvas"));
   EXPECT_LT(kwtest::Flat(continued.Position("Player"), {4, 0, -60}), 0.5f) << "where it died";
 
-  for (const char* file : {"timed_out.json", "restarted.json", "home.json"}) {
-    SCOPED_TRACE(file);
-    Snap s = Load(file);
-    EXPECT_EQ(s.doc["statics"]["GameMgr"]["TaskIndex"], 0) << "playing again";
-    EXPECT_EQ(s.Player()["bDeadFlag"], false);
-    EXPECT_FALSE(Active(s, "GameOverCanvas"));
-    EXPECT_LT(kwtest::Flat(s.Position("Player"), {0, 0, -70}), 0.5f) << "a new day from the gate";
+  Snap restarted = Load("restarted.json");
+  EXPECT_EQ(restarted.doc["scene"], "world");
+  EXPECT_EQ(restarted.doc["statics"]["GameMgr"]["TaskIndex"], 0) << "playing again";
+  EXPECT_EQ(restarted.Player()["bDeadFlag"], false);
+  EXPECT_FALSE(Active(restarted, "GameOverCanvas"));
+  EXPECT_LT(kwtest::Flat(restarted.Position("Player"), {0, 0, -70}), 0.5f) << "a new day from the gate";
+
+  Snap timedOut = Load("timed_out.json");
+  EXPECT_EQ(timedOut.doc["scene"], "title");
+  EXPECT_EQ(timedOut.doc["statics"]["GameMgr"]["TaskIndex"], 100);
+  Snap home = Load("home.json");
+  EXPECT_EQ(home.doc["scene"], "title");
+  for (const Snap* s : {&timedOut, &restarted, &home}) {
+    for (const auto& l : s->doc["log"]) {
+      EXPECT_EQ(l["text"].get<std::string>().find("cannot go to scene"), std::string::npos) << l["text"];
+    }
   }
-  EXPECT_TRUE(Logged(Load("timed_out.json"), title));
-  EXPECT_FALSE(Logged(Load("restarted.json"), title));
-  EXPECT_TRUE(Logged(Load("home.json"), title));
 }

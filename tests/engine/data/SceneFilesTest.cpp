@@ -106,6 +106,23 @@ TEST_F(SceneFilesTest, a_load_replaces_the_scene_but_keeps_survivors) {
       << "a new scene may point at objects that survived";
 }
 
+TEST_F(SceneFilesTest, a_load_drops_the_requests_the_old_scene_made_and_names_are_checked_without_loading) {
+  content.Write("scenes/one.json", R"({"objects": [{"name": "A"}]})");
+  content.Write("scenes/two.json", R"({"objects": [{"name": "B"}]})");
+  ASSERT_TRUE(world.LoadScene("one"));
+  world.RequestScene("two");  // what a launch screen does when it first runs
+  ASSERT_TRUE(world.LoadScene("one"));
+  world.Step(0.016);
+  EXPECT_EQ(world.SceneName(), "one") << "the request went with the scene that made it";
+  struct Case {
+    const char* name;
+    bool exists;
+  } cases[] = {{"one", true},         {"three", false},   {"", false}, {"../scenes/one", false},
+               {"scenes/one", false}, {"one.json", false}};
+  for (const Case& c : cases) EXPECT_EQ(world.SceneExists(c.name), c.exists) << c.name;
+  EXPECT_EQ(world.SceneName(), "one") << "checking loads nothing";
+}
+
 TEST_F(SceneFilesTest, a_broken_scene_reports_where_and_why_and_keeps_the_old_scene) {
   struct Case {
     const char* json;

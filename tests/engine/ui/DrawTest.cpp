@@ -136,7 +136,8 @@ TEST_F(DrawTest, textures_come_from_content_files_and_missing_ones_are_reported)
   EXPECT_EQ(Draw().indices.size(), 6u) << "drawn in plain colour instead";
   img.texture = "builtin:star";
   EXPECT_EQ(img.Texture(), nullptr);
-  EXPECT_TRUE(eng::Log::Contains("Image Canvas/Icon: no builtin texture \"star\" (circle, ring, rounded, gradient)"));
+  EXPECT_TRUE(
+      eng::Log::Contains("Image Canvas/Icon: no builtin texture \"star\" (circle, ring, rounded, outline, gradient)"));
 
   eng::Content::SetRoot(old);
   fs::remove_all(dir);

@@ -3,6 +3,7 @@
 
 #include "ClockFixture.h"
 #include "engine/data/Snapshot.h"
+#include "game/ads/RewardedVideo.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveManager.h"
 
@@ -327,8 +328,18 @@ TEST_F(ClockScene, continue_revives_the_player_and_play_resumes) {
   ASSERT_EQ(GameMgr::TaskIndex, 4);
   ASSERT_TRUE(canvas->ActiveSelf());
   eng::Log::Clear();
+  // The video stand-in answers on a later frame: refused first, then watched.
+  RewardedVideo::Answer = RewardedVideoAnswer::Fail;
   mgr->ClickContinue();
   EXPECT_TRUE(eng::Log::Contains("AdShow.ShowRewardVideo GameMgr"));
+  Run(0.1);
+  EXPECT_EQ(player->revived, 0) << "a refused video revives nobody";
+  EXPECT_TRUE(canvas->ActiveSelf());
+  RewardedVideo::Answer = RewardedVideoAnswer::Success;
+  mgr->ClickContinue();
+  EXPECT_EQ(player->revived, 0) << "never inside the click";
+  Run(0.05);
+  RewardedVideo::Answer = RewardedVideoAnswer::Player;
   EXPECT_EQ(player->revived, 1);
   EXPECT_FALSE(player->bDeadFlag);
   EXPECT_FALSE(canvas->ActiveSelf());

@@ -1,5 +1,6 @@
-// Checked scene transitions: the target when it loads, else the play scene's restart, else the
-// current scene again, else nothing (and the current scene stays).
+// Checked scene transitions: the target when it is there ("main" is the play scene), else the
+// title, else the play scene's restart, else the current scene again, else nothing (and the
+// current scene stays).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -33,7 +34,18 @@ TEST(SceneFlow, a_transition_goes_to_the_first_scene_that_loads_and_says_why_whe
        {"demo"},
        "world",
        "demo",
-       "cannot go to scene \"world\" (world: no such scene); going to \"demo\" instead"},
+       "cannot go to scene \"world\" (world: no such scene; title: no such scene); going to \"demo\" instead"},
+      {"unknown_goes_to_the_title",
+       {"title", "world", "demo"},
+       "TestScene_0",
+       "title",
+       "cannot go to scene \"TestScene_0\" (TestScene_0: no such scene); going to \"title\" instead"},
+      {"main_is_the_play_scene", {"title", "world", "demo"}, "main", "world", nullptr},
+      {"main_without_a_play_scene",
+       {"title", "demo"},
+       "main",
+       "title",
+       "cannot go to scene \"main\" (world: no such scene); going to \"title\" instead"},
       {"nothing",
        {},
        "title",
