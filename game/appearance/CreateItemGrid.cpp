@@ -13,6 +13,7 @@
 #include "game/appearance/CanvasVideo.h"
 #include "game/appearance/CharacterSelect.h"
 #include "game/core/Global.h"
+#include "game/save/SaveData.h"
 #include "game/ui/LanguageManager.h"
 
 namespace {
@@ -88,7 +89,8 @@ void CreateItemGrid::OnCreate() {
       l.mText = text;
       l.SetTexts("无", "None");
     } else if (text) {
-      text->text = std::to_string(i + 1);
+      // Counted among the things to wear: the "None" entry of a page takes no number.
+      text->text = std::to_string(noneItem >= first && noneItem < no ? i : i + 1);
     }
     if (swatches && no >= 0 && no < static_cast<int>(colours.size())) {
       if (eng::SceneObject* sw = Child(item, "Swatch")) {
@@ -117,7 +119,8 @@ void CreateItemGrid::OnCreate() {
         pic.GetComponent<eng::ui::UiStyle>()->Apply();
         auto& l = pic.AddComponent<LanguageTextComponent>();
         l.mText = &t;
-        l.SetTexts(ChineseName + " " + std::to_string(i + 1), EnglishName + " " + std::to_string(i + 1));
+        const std::string shown = std::to_string(noneItem >= first && noneItem < no ? i : i + 1);
+        l.SetTexts(ChineseName + " " + shown, EnglishName + " " + shown);
         pic.SetActive(false);
         if (video->HairList.size() <= static_cast<std::size_t>(no))
           video->HairList.resize(static_cast<std::size_t>(no) + 1);
@@ -126,6 +129,36 @@ void CreateItemGrid::OnCreate() {
     } else if (lock) {
       lock->SetActive(false);
     }
+  }
+}
+
+int CreateItemGrid::Current() const {
+  const eng::SceneObject* c = controller.Get();
+  const CharacterSelect* select = c ? c->GetComponent<CharacterSelect>() : nullptr;
+  if (!select) return -1;
+  const bool f = select->Gender() == 0;
+  if (operation == "SetHair") return f ? SaveData::HairNo_Female : SaveData::HairNo_Male;
+  if (operation == "SetColor") return f ? SaveData::HairColorNo_Female : SaveData::HairColorNo_Male;
+  if (operation == "SetFace") return f ? SaveData::FaceNo_Female : SaveData::FaceNo_Male;
+  if (operation == "SetCostume") return f ? SaveData::CostumeNo_Female : SaveData::CostumeNo_Male;
+  if (operation == "SetMegane") return f ? SaveData::MeganeNo_Female : SaveData::MeganeNo_Male;
+  if (operation == "SetHat") return f ? SaveData::HatNo_Female : SaveData::HatNo_Male;
+  if (operation == "SetBody") return f ? SaveData::BodyNo_Female : SaveData::BodyNo_Male;
+  return -1;
+}
+
+void CreateItemGrid::OnLateFrame() {
+  const int chosen = Current();
+  if (chosen == m_shownChosen) return;
+  m_shownChosen = chosen;
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    eng::SceneObject* item = m_items[i].Get();
+    auto* s = item ? item->GetComponent<eng::ui::UiStyle>() : nullptr;
+    if (!s) continue;
+    const std::string want = first + static_cast<int>(i) == chosen ? "ItemChosen" : "ItemButton";
+    if (s->style == want) continue;
+    s->style = want;
+    s->Apply();
   }
 }
 

@@ -40,11 +40,16 @@ class CreateItemGrid : public eng::Component {
   float spacing = 10;
 
   void OnCreate() override;
+  /// Gives the item the character wears now the chosen look.
+  void OnLateFrame() override;
+  /// The number the page's operation last stored in SaveData for the screen's character, or -1.
+  int Current() const;
   /// The button of item `no`, or null.
   eng::SceneObject* Item(int no) const;
 
  private:
   std::vector<eng::Ref<eng::SceneObject>> m_items;
+  int m_shownChosen = -2;
 };
 
 /// The category tabs of a creation screen: one page shows at a time, its tab looks chosen.
