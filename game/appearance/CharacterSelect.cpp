@@ -3,6 +3,7 @@
 #include "game/appearance/CharacterSelect.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -17,6 +18,7 @@
 #include "game/appearance/MaleSelect.h"
 #include "game/core/Global.h"
 #include "game/core/SceneFlow.h"
+#include "game/save/PrefsHelper.h"
 #include "game/save/SaveKeys.h"
 #include "game/save/SaveManager.h"
 #include "game/ui/LanguageManager.h"
@@ -45,7 +47,19 @@ int& Member(int gender, int& female, int& male) { return gender == 0 ? female : 
 
 // --- opening and every frame ---------------------------------------------------------------
 
+void CharacterSelect::MergeStoredUnlocks() {
+  if (!PrefsHelper::GetBool(SaveKeys::kSaveData)) return;  // nothing was ever stored
+  for (const auto& l : SaveData::Lists()) {
+    std::optional<std::vector<bool>> stored = PrefsHelper::GetBoolArray(l.key);
+    if (!stored) continue;
+    for (std::size_t i = 0; i < l.list->size() && i < stored->size(); ++i)
+      if ((*stored)[i]) (*l.list)[i] = true;
+  }
+}
+
 void CharacterSelect::OnStart() {
+  // The screen stores the lists whole; what an earlier run stored must be in them first.
+  MergeStoredUnlocks();
   ResetOnOpen();
   ExitVideoCanvas();
   SetShown(alertPanel.Get(), false);

@@ -84,6 +84,9 @@ class CharacterSelect : public eng::Component {
   /// made; the play scene after the male one; otherwise back to MaleSelect::PrevSceneName.
   std::string LeaveTarget() const;
   bool VideoPanelShown() const;
+  /// Adds every unlock the preference store holds to the SaveData lists (never removes one), so
+  /// storing the lists whole cannot drop an unlock of an earlier run.
+  static void MergeStoredUnlocks();
   bool Leaving() const { return m_leaving; }
 
  protected:

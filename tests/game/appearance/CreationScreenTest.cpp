@@ -239,6 +239,24 @@ TEST_F(CreationTest, a_granted_video_unlocks_at_once_in_both_places_on_disk_and_
   EXPECT_TRUE(Shown("Canvas/Pages/Hair/Item5/Lock"));
 }
 
+TEST_F(CreationTest, unlocks_stored_by_an_earlier_run_survive_a_visit_a_grant_and_leaving) {
+  // An earlier run stored the boy's hair 6 and the girl's glasses 5; this run has not loaded them.
+  SaveData::bUnlockMaleHair[6] = true;
+  SaveData::bUnlockFemaleMegane[5] = true;
+  SaveData::OnSave();
+  SaveData::ResetToDefaults();
+  Open("creategirl");
+  Page(3);
+  Click("Canvas/Pages/Costume/Item11/Lock");
+  Frame();
+  Click("Canvas/Leave");
+  SaveData::ResetToDefaults();
+  SaveData::OnLoad();
+  EXPECT_TRUE(SaveData::bUnlockMaleHair[6]);
+  EXPECT_TRUE(SaveData::bUnlockFemaleMegane[5]);
+  EXPECT_TRUE(SaveData::bUnlockFemaleUniform[11]);
+}
+
 TEST_F(CreationTest, the_video_panel_unlock_also_writes_the_key_and_stores_both_at_once) {
   Open("createboy");
   RewardedVideo::Answer = RewardedVideoAnswer::Fail;
