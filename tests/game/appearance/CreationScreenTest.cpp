@@ -449,6 +449,24 @@ TEST_F(CreationTest, the_keyboard_reaches_the_tabs_items_and_padlocks_but_never_
   Frame();
   ASSERT_NE(events.Selected(), nullptr);
   EXPECT_EQ(events.Selected(), world.Find("Canvas/Tabs/TabHair"));
+  // Down leaves the tabs for the page's first row, Right moves along it, Return puts the item on.
+  Input::SetAxis("win_Vertical", -1);
+  Frame();
+  Input::SetAxis("win_Vertical", 0);
+  Frame();
+  ASSERT_NE(events.Selected(), nullptr);
+  EXPECT_EQ(events.Selected(), world.Find("Canvas/Pages/Hair/Item0"));
+  Input::SetAxis("win_Horizontal", 1);
+  Frame();
+  Input::SetAxis("win_Horizontal", 0);
+  Frame();
+  EXPECT_EQ(events.Selected(), world.Find("Canvas/Pages/Hair/Item1"));
+  Input::SetKey("Return", true);
+  Frame();
+  Input::SetKey("Return", false);
+  Frame();
+  EXPECT_EQ(SaveData::HairNo_Female, 1);
+  EXPECT_FALSE(Screen().Leaving()) << "Return on a focused item presses the item, not Done";
   EXPECT_FALSE(world.Find("Canvas/Pages/Hair/Item20")->GetComponent<eng::ui::Button>()->IsInteractable());
   EXPECT_TRUE(world.Find("Canvas/Pages/Hair/Item20/Lock")->GetComponent<eng::ui::Button>()->IsInteractable());
   EXPECT_TRUE(world.Find("Canvas/Pages/Hair/Item3")->GetComponent<eng::ui::Button>()->IsInteractable());
