@@ -1,4 +1,5 @@
-// The character-creation screens' shared flags.
+// The male creation screen's registration and the flags both creation screens share; its
+// operations are the twins' common ones (CharacterSelect.cpp).
 #include "game/appearance/MaleSelect.h"
 
 #include "engine/core/Statics.h"

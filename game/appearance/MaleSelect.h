@@ -1,18 +1,22 @@
-// The character-creation screens' shared flags: whether the screen creates the story's
-// characters (or edits the free-play look), and the scene to go back to. The screens' own
-// controller (both twins) builds on this class.
+// The male character-creation screen, and the flags both creation screens share: whether the
+// screen creates the story's characters (or edits the look), and the scene to go back to.
 #pragma once
 
 #include <string>
 
-#include "engine/core/Reflect.h"
+#include "game/appearance/CharacterSelect.h"
 
-class MaleSelect : public eng::Component {
-  KW_COMPONENT(MaleSelect, eng::Component)
+class MaleSelect : public CharacterSelect {
+  KW_COMPONENT(MaleSelect, CharacterSelect)
  public:
   /// True while a new story's characters are being made; every way into an editor from the title,
   /// the options and the menus sets it false first.
   static bool bCreateMode;
   /// The scene an editor returns to; set to the current scene before an editor is opened.
   static std::string PrevSceneName;
+
+  int Gender() const override { return 1; }
+
+ protected:
+  std::string Key(UnlockKind kind, int no) const override;
 };
