@@ -261,6 +261,14 @@ void SaveDisplay::OpenFile() {
     ModelSetActive(false);
   }
   SetText(FileText, "FILE: " + Num(m_Index));
+  // The first key or pad press lands on what the slot offers: Continue, or a new game.
+  if (auto* screen = GetObject().GetComponent<eng::ui::UiScreen>()) {
+    eng::SceneObject* first = StartButton.Get();
+    if (m_state != SlotState::Saved && CreateButton) {
+      if (auto* b = CreateButton->GetComponentInChildren<eng::ui::Button>(true)) first = &b->GetObject();
+    }
+    screen->firstSelected = first;
+  }
 }
 
 bool SaveDisplay::Load() {
