@@ -239,7 +239,7 @@ void SaveDisplay::StepSlot(int step) {
   // The focus stays on the arrow while it can step on; at the end it goes to the other one.
   auto& events = eng::ui::UiSystem::Of(GetObject().GetWorld()).Events();
   eng::SceneObject* sel = events.Selected();
-  if (!sel || !sel->ActiveInHierarchy()) Focus(step > 0 ? PrevButton.Get() : NextButton.Get());
+  if (sel && !sel->ActiveInHierarchy()) Focus(step > 0 ? PrevButton.Get() : NextButton.Get());
 }
 
 void SaveDisplay::OpenFile() {

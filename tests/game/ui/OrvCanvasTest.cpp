@@ -42,9 +42,7 @@ struct OrvCanvasTest : ::testing::Test {
     world.Step(1.0 / 60);
   }
   void TearDown() override { eng::Time::SetTimeScale(1); }
-  eng::SceneObject* Panel(const char* name) {
-    return world.FindIncludingInactive(std::string("Orv_Canvas/") + name);
-  }
+  eng::SceneObject* Panel(const char* name) { return world.FindIncludingInactive(std::string("Orv_Canvas/") + name); }
 };
 
 }  // namespace
