@@ -185,10 +185,11 @@ void SaveDisplay::OnLateFrame() {
   int lang = LanguageManager::IsChinese() ? 1 : 0;
   if (lang == m_shownLanguage) return;
   m_shownLanguage = lang;
+  const bool details = InfoTextList && InfoTextList->ActiveSelf();
   ShowSlot();
-  if (InfoTextList && InfoTextList->ActiveSelf()) {
-    InfoDisp();  // refill: the toggle closes it, the second opens it again
-    InfoDisp();
+  if (details) {
+    InfoTextList->SetActive(true);
+    FillInfo();
   }
   ShowUniforms();
 }
@@ -516,6 +517,13 @@ void SaveDisplay::InfoDisp() {
     FocusFirst(TextList.Get());
     return;
   }
+  FillInfo();
+  FocusFirst(list);
+}
+
+void SaveDisplay::FillInfo() {
+  const KestrelSaveData* d = SaveManager::m_data.get();
+  if (!d) return;
   SetText(GenderText, d->bFemale ? L("女", "Female") : L("男", "Male"));
   SetText(ScoreText, L("分数 = ", "Score = ") + Num(d->Score));
   SetText(MoneyText, L("金钱 = ", "Money = ") + Num(d->Money));
@@ -531,7 +539,6 @@ void SaveDisplay::InfoDisp() {
   SetText(PhysicalText, L("体育 = ", "Physical = ") + Num(d->Study_Physical));
   SetText(ScienceText, L("理科 = ", "Science = ") + Num(d->Study_Science));
   SetText(TriviaText, L("杂学 = ", "Trivia = ") + Num(d->Study_Trivia));
-  FocusFirst(list);
 }
 
 void SaveDisplay::OnClickGenderChange() {

@@ -120,6 +120,7 @@ class SaveDisplay : public eng::Component {
  private:
   void ShowSlot();
   void StepSlot(int step);
+  void FillInfo();
   void ShowEmpty();
   void HidePanels();
   void Focus(eng::SceneObject* obj);

@@ -412,3 +412,23 @@ TEST_F(SaveDisplayTest, the_keyboard_alone_makes_a_new_game_and_backs_out_step_b
   Frame();
   EXPECT_EQ(world.SceneName(), "title");
 }
+
+TEST_F(SaveDisplayTest, the_details_list_shows_the_record_and_follows_a_change_of_language) {
+  Saved(4, "Mei", "Jun", 13, 5);
+  Open(4);
+  Click("Canvas/Slot/Summary/Info");
+  Frame();
+  ASSERT_TRUE(Shown("Canvas/Details"));
+  EXPECT_EQ(Label("Canvas/Details/Form/Gender"), "Female");
+  EXPECT_EQ(Label("Canvas/Details/Form/Hour"), "Hour = 13");
+  EXPECT_EQ(Label("Canvas/Details/Form/Money"), "Money = 10000");
+  LanguageManager::mLanguage = Language::Chinese;
+  Frame();
+  EXPECT_TRUE(Shown("Canvas/Details")) << "still open";
+  EXPECT_EQ(Label("Canvas/Details/Form/Gender"), "女");
+  EXPECT_EQ(Label("Canvas/Details/Form/Hour"), "时刻 = 13");
+  EXPECT_EQ(Label("Canvas/Slot/Summary/Female"), "女主角 = Mei");
+  Tap("Escape");
+  EXPECT_FALSE(Shown("Canvas/Details")) << "back closes the list, not the screen";
+  EXPECT_EQ(world.SceneName(), "savemain");
+}
