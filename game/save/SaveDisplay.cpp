@@ -405,7 +405,7 @@ void SaveDisplay::DressUniform(eng::SceneObject* root, bool female, int no) {
   eng::World& world = root->GetWorld();
   const std::string name = "Uniform " + Num(no);
   for (eng::Transform* c : root->GetTransform().Children()) {
-    if (c->GetObject().Name() == name) return;  // already wearing it
+    if (c->GetObject().Name() == name && !c->GetObject().IsDestroyPending()) return;  // already wearing it
   }
   for (eng::Transform* c : std::vector<eng::Transform*>(root->GetTransform().Children()))
     world.Destroy(&c->GetObject());

@@ -190,6 +190,12 @@ TEST_F(SaveDisplayTest, the_uniform_steppers_wrap_round_four_uniforms_and_the_na
   // The uniform previews wear the chosen student models.
   EXPECT_NE(world.Find("UniformStage/Female/Uniform 3"), nullptr);
   EXPECT_NE(world.Find("UniformStage/Male/Uniform 2"), nullptr);
+  // There and back within one frame still leaves one figure, in the uniform chosen.
+  Display()->OnClickMaleUniformMove(true);
+  Display()->OnClickMaleUniformMove(false);
+  Frame();
+  ASSERT_EQ(world.Find("UniformStage/Male")->GetTransform().ChildCount(), 1u);
+  EXPECT_NE(world.Find("UniformStage/Male/Uniform 2"), nullptr);
   Click("Canvas/Uniform/Form/OK");
   Frame();
   EXPECT_EQ(Field("Female").text, "Yamada Hanako") << "the default names are offered";
