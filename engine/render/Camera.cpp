@@ -111,7 +111,8 @@ Camera* Camera::Main() {
   if (!scene) return nullptr;
   Camera* best = nullptr;
   for (Camera* c : scene->cameras) {
-    if (!c->IsActiveAndEnabled()) continue;
+    // A camera drawing a preview into a texture is never the game's view.
+    if (!c->IsActiveAndEnabled() || !c->targetTexture.empty()) continue;
     if (c->GetObject().CompareTag("MainCamera")) return c;
     if (!best || c->depth < best->depth) best = c;
   }

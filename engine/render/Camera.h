@@ -74,7 +74,7 @@ class Camera : public Component {
   Ray ScreenPointToRay(const Vec2& pixels) const;
 
   /// The enabled camera tagged "MainCamera", else the enabled camera of lowest depth; null when
-  /// there is none.
+  /// there is none. Cameras with a target texture (previews) are left out.
   static Camera* Main();
   /// Size in pixels of what the cameras draw into: the window, or the offscreen picture.
   static void SetScreenSize(int width, int height);

@@ -140,6 +140,11 @@ TEST_F(RenderTargetTest, a_preview_camera_draws_the_preview_layer_into_the_image
   Rgb centre = At(img, kW * 3 / 4, kH / 2);
   EXPECT_LT(centre.r, 40) << "the preview layer stays out of the game's view";
   EXPECT_EQ(eng::RenderTargetImage("TestPreview").width, 64);
+  EXPECT_EQ(eng::Camera::Main(), world.Find("Main")->GetComponent<eng::Camera>())
+      << "a preview camera is never the game's view, whatever its depth or tag";
+  preview.GetObject().SetTag("MainCamera");
+  preview.depth = -5;
+  EXPECT_EQ(eng::Camera::Main(), world.Find("Main")->GetComponent<eng::Camera>());
 }
 
 TEST_F(RenderTargetTest, an_image_of_a_target_no_camera_draws_shows_nothing_instead_of_white) {
