@@ -107,6 +107,7 @@ struct Graphics {
     ui::SetScreenSize(size.width, size.height);
     Camera::SetScreenSize(world, size.width, size.height);
     world.Step(dt);
+    window->SetTextInputArea(Input::TextInputArea());
     double t1 = SteadySeconds();
     renderer->Render(world, size.width, size.height, &ui::FrameDrawList());
     if (overlay) overlay->Draw(world, times, renderer->Stats());

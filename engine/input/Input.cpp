@@ -104,6 +104,7 @@ struct InputState {
   Vec2 pendingDelta{0, 0}, frameDelta{0, 0};
   Vec2 pendingScroll{0, 0}, frameScroll{0, 0};
   std::string pendingText, frameText;
+  Vec4 textArea{0, 0, 0, 0};
   std::map<int, PadState> pads;
   long padOrder = 0;
   std::vector<TouchRecord> touchRecords;
@@ -490,6 +491,8 @@ bool Input::AnyKeyDown() {
 }
 
 const std::string& Input::InputString() { return S().frameText; }
+void Input::SetTextInputArea(Vec2 min, Vec2 max) { S().textArea = {min.x, min.y, max.x - min.x, max.y - min.y}; }
+Vec4 Input::TextInputArea() { return S().textArea; }
 void Input::AddInputText(const std::string& utf8) { S().pendingText += utf8; }
 
 float Input::GetAxis(const std::string& name) {
@@ -540,6 +543,7 @@ void Input::BeginFrame() {
   s.pendingDelta = s.pendingScroll = Vec2{0, 0};
   s.frameText = std::move(s.pendingText);
   s.pendingText.clear();
+  s.textArea = {0, 0, 0, 0};
 
   // Touches: a finger that came and went between two frames shows as began, then ended.
   std::erase_if(s.touchRecords, [](const TouchRecord& r) { return r.reportedEnded; });

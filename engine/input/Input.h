@@ -51,6 +51,11 @@ class Input {
   static bool GetKeyUp(const std::string& key);
   /// Text typed since the previous frame (UTF-8), for input fields.
   static const std::string& InputString();
+  /// Where the text field that has the keyboard is, in window pixels from the top left (min x, min
+  /// y, width, height), so an input method can open its candidate list beside it. The field sets
+  /// it every frame it is focused; BeginFrame forgets it (width 0: no field is being typed into).
+  static void SetTextInputArea(Vec2 min, Vec2 max);
+  static Vec4 TextInputArea();
   static void AddInputText(const std::string& utf8);
   /// True when any key or mouse button is held.
   static bool AnyKey();

@@ -137,6 +137,15 @@ PixelSize GlWindow::WindowSize() const {
   return s;
 }
 
+void GlWindow::SetTextInputArea(const Vec4& pixels) {
+  if (pixels.z <= 0 || pixels == m_textArea) return;
+  m_textArea = pixels;
+  const float scale = PixelScale();
+  SDL_Rect r{static_cast<int>(pixels.x / scale), static_cast<int>(pixels.y / scale), static_cast<int>(pixels.z / scale),
+             static_cast<int>(pixels.w / scale)};
+  SDL_SetTextInputRect(&r);
+}
+
 float GlWindow::PixelScale() const {
   PixelSize d = DrawableSize(), w = WindowSize();
   return w.width > 0 ? static_cast<float>(d.width) / static_cast<float>(w.width) : 1.0f;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 struct SDL_Window;
 
 namespace eng {
@@ -61,6 +63,9 @@ class GlWindow {
   /// Size of the drawable in pixels; larger than the window size on high-DPI screens.
   PixelSize DrawableSize() const;
   PixelSize WindowSize() const;
+  /// Tells the input method where text is being typed (drawable pixels from the top left: x, y,
+  /// width, height), so its candidate list opens beside the field; width 0 leaves it where it was.
+  void SetTextInputArea(const Vec4& pixels);
   /// Drawable pixels per window coordinate (1 on ordinary screens).
   float PixelScale() const;
   void MakeCurrent();
@@ -79,6 +84,7 @@ class GlWindow {
   void* m_context = nullptr;
   bool m_closeRequested = false;
   bool m_fullscreen = false;
+  Vec4 m_textArea{0, 0, 0, 0};
   bool m_ownsVideo = false;
   std::vector<std::function<bool(const WindowEvent&)>> m_listeners;
 };

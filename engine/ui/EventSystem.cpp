@@ -326,6 +326,8 @@ void EventSystem::PollInput() {
     for (auto& [key, edit] : kEditKeys) {
       if (Input::GetKeyDown(key)) PressEditKey(edit);
     }
+    // Escape and the pad's B still go back from a field (Backspace edits it).
+    if (Input::GetKeyDown("Escape") || Input::GetButtonDown(prefix + "B")) Cancel();
     return;
   }
   // Pad and keyboard: the direction axes (arrows, WASD, d-pad, stick) step once per push.

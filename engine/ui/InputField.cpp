@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng::ui {
@@ -160,6 +161,12 @@ void InputField::OnLateFrame() {
   Selectable::OnLateFrame();
   if (Text* t = textComponent.Get()) t->text = text;
   if (Graphic* p = placeholder.Get()) p->SetEnabled(m_chars.empty());
+  if (m_focused && GetObject().ActiveInHierarchy()) {
+    if (auto* r = GetObject().GetComponent<RectTransform>()) {
+      Rect w = r->WindowRect();
+      Input::SetTextInputArea(w.min, w.max);
+    }
+  }
 }
 
 void InputField::PopulateCaret(QuadSink& sink, float alpha, float pixelsPerUnit) {

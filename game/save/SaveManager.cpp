@@ -161,7 +161,7 @@ bool SaveManager::OnGameSave(std::string* error) {
   return true;
 }
 
-bool SaveManager::Load(int no, std::string* error) {
+bool SaveManager::Load(int no, std::string* error, std::string* keptAs) {
   if (!IsSlot(no)) return Refuse(error, "cannot load: " + SlotRange(no));
   std::string why;
   std::unique_ptr<KestrelSaveData> record = ReadRecord(FileName(no), &why);
@@ -176,6 +176,7 @@ bool SaveManager::Load(int no, std::string* error) {
                   (aside.empty() ? std::string() : "; kept as " + aside.filename().string()));
   eng::Log::Info("error Remove File");
   if (error) *error = why;
+  if (keptAs) *keptAs = aside.empty() ? std::string() : aside.filename().string();
   return false;
 }
 

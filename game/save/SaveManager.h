@@ -29,8 +29,9 @@ class SaveManager {
   /// As Save, to the record's own slot FileNo.
   static bool OnGameSave(std::string* error = nullptr);
   /// Reads slot `no` into a new record that becomes m_data. A file that cannot be read is renamed
-  /// aside ("data3.sav.corrupt") and "error Remove File" is logged; m_data is then unchanged.
-  static bool Load(int no, std::string* error = nullptr);
+  /// aside ("data3.sav.corrupt", its name in `keptAs`) and "error Remove File" is logged; m_data is
+  /// then unchanged.
+  static bool Load(int no, std::string* error = nullptr, std::string* keptAs = nullptr);
   /// The slot file exists (false for a slot outside 0..9).
   static bool IsGameFile(int no);
   /// Deletes the slot file; false for a slot outside 0..9 or when the file stays.

@@ -112,7 +112,7 @@ TEST_F(ScreenTest, a_dialog_above_a_screen_keeps_the_focus_and_back_closes_it_fi
   EXPECT_EQ(screenBacks, 2);
 }
 
-TEST_F(ScreenTest, backspace_in_a_text_field_deletes_instead_of_going_back) {
+TEST_F(ScreenTest, backspace_in_a_text_field_deletes_and_escape_or_b_still_go_back) {
   auto& canvas = MakeCanvas("Canvas");
   auto& screen = Screen(canvas.GetObject());
   int backs = 0;
@@ -127,6 +127,15 @@ TEST_F(ScreenTest, backspace_in_a_text_field_deletes_instead_of_going_back) {
   Tap("Backspace");
   EXPECT_EQ(field.text, "Hanak");
   EXPECT_EQ(backs, 0);
+  // Escape and the pad's B still leave a panel whose field has the focus.
+  Tap("Escape");
+  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(field.text, "Hanak");
+  Input::SetButton("win_B", true);
+  Frame();
+  Input::SetButton("win_B", false);
+  Frame();
+  EXPECT_EQ(backs, 2);
 }
 
 TEST_F(ScreenTest, the_focused_element_draws_the_themed_frame_round_itself) {

@@ -184,13 +184,23 @@ TEST_F(WidgetTest, input_field_edits_utf8_text_by_characters_within_the_limit) {
   ev.PressEditKey(ui::EditKey::Home);
   ev.TypeText("小");
   EXPECT_EQ(field.text, "小王");
+  // While focused the field tells the input method where it is, for its candidate list.
+  eng::Input::BeginFrame();
+  Frames(1);
+  eng::Vec4 area = eng::Input::TextInputArea();
+  EXPECT_NEAR(area.x, 490, 1);
+  EXPECT_NEAR(area.y, 340, 1);
+  EXPECT_NEAR(area.z, 300, 1);
+  EXPECT_NEAR(area.w, 40, 1);
   std::string ended;
   field.onEndEditListeners.Add([&](const std::string& t) { ended = t; });
   ev.PressEditKey(ui::EditKey::Enter);
   EXPECT_FALSE(field.IsFocused());
   EXPECT_EQ(ended, "小王");
+  eng::Input::BeginFrame();
   Frames(1);
   EXPECT_EQ(field.textComponent->text, "小王");
+  EXPECT_EQ(eng::Input::TextInputArea().z, 0) << "no field has the keyboard";
 }
 
 TEST_F(WidgetTest, navigation_moves_the_selection_to_the_nearest_selectable_in_that_direction) {

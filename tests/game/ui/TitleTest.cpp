@@ -191,17 +191,15 @@ TEST_F(TitleTest, start_is_free_play_and_fades_for_a_second_into_the_loading_sce
 
 TEST_F(TitleTest, the_pad_a_starts_and_keys_alone_work_the_menu) {
   Title();
-  // Arrows first: the first push shows the focus on Start, the next skip the disabled Story.
-  Input::SetAxis("win_Vertical", -1);
-  Frame();
-  Input::SetAxis("win_Vertical", 0);
-  Frame();
-  EXPECT_EQ(Focused(), world.Find("Canvas/Menu/Start"));
-  Input::SetAxis("win_Vertical", -1);
-  Frame();
-  Input::SetAxis("win_Vertical", 0);
-  Frame();
-  EXPECT_EQ(Focused(), world.Find("Canvas/Menu/Zombie"));
+  // Arrows first: the first push shows the focus on Start, the next go down the menu.
+  const char* down[] = {"Canvas/Menu/Start", "Canvas/Menu/Story", "Canvas/Menu/Zombie"};
+  for (const char* want : down) {
+    Input::SetAxis("win_Vertical", -1);
+    Frame();
+    Input::SetAxis("win_Vertical", 0);
+    Frame();
+    EXPECT_EQ(Focused(), world.Find(want));
+  }
   Tap("Return");
   EXPECT_FALSE(TitleScript::bZombieFlag);
   EXPECT_EQ(world.SceneName(), "title");
@@ -212,6 +210,16 @@ TEST_F(TitleTest, the_pad_a_starts_and_keys_alone_work_the_menu) {
   Input::SetButton("win_A", false);
   Seconds(1.1f);
   EXPECT_EQ(world.SceneName(), "load");
+}
+
+TEST_F(TitleTest, story_is_the_story_mode_and_opens_the_save_screen) {
+  Title();
+  SaveData::GameMode = 0;
+  ASSERT_TRUE(Interactable("Canvas/Menu/Story"));
+  Click("Canvas/Menu/Story");
+  EXPECT_EQ(SaveData::GameMode, 1);
+  Frame();
+  EXPECT_EQ(world.SceneName(), "savemain");
 }
 
 TEST_F(TitleTest, the_editors_are_entered_out_of_create_mode_with_the_title_to_return_to) {
