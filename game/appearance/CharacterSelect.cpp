@@ -397,7 +397,7 @@ void CharacterSelect::GotoHome() {
   eng::Log::Info(GetObject().Path() + ": leaving for " + target);
   if (target == "createboy") {
     // The boy of the new story comes next, still in create mode.
-    SceneFlow::Load(GetObject().GetWorld(), target);
+    SceneFlow::Go(GetObject().GetWorld(), target);
     return;
   }
   if (target == SceneFlow::kPlay || target == "main") MaleSelect::bCreateMode = false;
@@ -405,7 +405,7 @@ void CharacterSelect::GotoHome() {
     b->targetSceneName = target;
     b->SetLoadingScene("load");
   } else {
-    SceneFlow::Load(GetObject().GetWorld(), target);
+    SceneFlow::Go(GetObject().GetWorld(), target);
   }
 }
 

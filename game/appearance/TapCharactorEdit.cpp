@@ -15,7 +15,7 @@ void TapCharactorEdit::Tap() {
   Common::Global::PlaySe(1);
   MaleSelect::bCreateMode = false;
   MaleSelect::PrevSceneName = world.SceneName();
-  SceneFlow::Load(world, bFemale ? "creategirl" : "createboy");
+  SceneFlow::Go(world, bFemale ? "creategirl" : "createboy");
 }
 
 void TapCharactorEdit::OnFrame() {

@@ -627,7 +627,7 @@ void SaveDisplay::OnClickBack() {
 
 void SaveDisplay::LeaveFor(const std::string& scene) {
   m_leaving = true;
-  SceneFlow::Load(GetObject().GetWorld(), scene);
+  SceneFlow::Go(GetObject().GetWorld(), scene);
 }
 
 KW_REGISTER_COMPONENT(SaveDisplay, "SaveDisplay") {

@@ -33,7 +33,7 @@ struct CreateFlowTest : kwtest::ScenarioFixture {
 
 TEST_F(CreateFlowTest, the_title_edits_a_look_and_a_new_story_goes_girl_boy_and_into_the_world_dressed) {
   std::ostringstream out;
-  ASSERT_TRUE(RunScript("create_flow.txt", out, eng::AutomationHooks::Global())) << out.str();
+  ASSERT_TRUE(RunScript("create_flow.txt", out)) << out.str();
   Snap edit = Load("create_flow_1_girl_edit.json");
   EXPECT_EQ(edit.doc["scene"], "creategirl");
   EXPECT_EQ(Text(edit, "Canvas/Leave/Label"), "Done");

@@ -36,7 +36,7 @@ struct SaveScreenScenarioTest : kwtest::ScenarioFixture {
 
 TEST_F(SaveScreenScenarioTest, story_makes_a_game_on_slot_3_and_continuing_it_plays_that_record) {
   std::ostringstream out;
-  ASSERT_TRUE(RunScript("save_screen.txt", out, eng::AutomationHooks::Global()));
+  ASSERT_TRUE(RunScript("save_screen.txt", out));
   Snap slots = Load("save_screen_1_slots.json");
   EXPECT_EQ(slots.doc["scene"], "savemain");
   EXPECT_EQ(Text(slots, "Canvas/File"), "FILE: 0");
@@ -50,12 +50,8 @@ TEST_F(SaveScreenScenarioTest, story_makes_a_game_on_slot_3_and_continuing_it_pl
   EXPECT_EQ(record->OtherStudentsUniform_Female, 2);
   EXPECT_EQ(record->StudentCostumeFemale[40], 2);
   Snap created = Load("save_screen_2_created.json");
-  bool askedForTheGirl = false;
-  for (const auto& l : created.doc["log"]) {
-    const std::string line = l.is_string() ? l.get<std::string>() : l.dump();
-    if (line.find("creategirl") != std::string::npos) askedForTheGirl = true;
-  }
-  EXPECT_TRUE(askedForTheGirl || created.doc["scene"] == "creategirl");
+  EXPECT_EQ(created.doc["scene"], "creategirl");
+  EXPECT_EQ(created.doc["statics"]["MaleSelect"]["bCreateMode"], true);
 
   Snap slot3 = Load("save_screen_3_slot3.json");
   EXPECT_EQ(Text(slot3, "Canvas/File"), "FILE: 3") << "the screen opens on the slot last shown";
