@@ -404,6 +404,9 @@ SoundFamily Classify(const std::string& name) {
   std::string lower;
   for (char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   std::vector<std::string> tokens = Tokens(name);
+  // The folders the game keeps its voice lines and the cat's voices in say it all.
+  if (lower.rfind("sounds/voice/", 0) == 0) return SoundFamily::Voice;
+  if (lower.rfind("sounds/cat/", 0) == 0) return SoundFamily::Cat;
   for (const char* kw : {"chime", "chaimu", "bell"}) {
     if (Matches(tokens, lower, kw)) return SoundFamily::Chime;
   }
