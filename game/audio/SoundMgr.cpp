@@ -14,7 +14,7 @@ namespace {
 constexpr float kNearPlayer = 8;
 constexpr float kNearRoom = 6;
 constexpr float kNearLoud = 25;
-constexpr float kNearChime = 90;
+constexpr float kNearChime = 60;
 }  // namespace
 
 void SoundMgr::PlayAt(const eng::AudioClipRef& clip, const eng::Vec3& at, float near) {

@@ -34,6 +34,8 @@ Json MakeBgmManager() {
   Json o = Object("BgmManager");
   AddComponent(o, {{"type", "BgmManager"},
                    {"DebugMode", false},
+                   // Music under the effects: the chime and a tune at full level together would clip.
+                   {"TargetVolume", 0.6},
                    {"SeList", Json::array({"Sounds/se0", "Sounds/se1", "Sounds/se2"})}});
   return o;
 }
