@@ -57,7 +57,10 @@ void AudioSource::SetTime(float seconds) {
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
   if (!oneShot || oneShot->Frames() == 0) return;
-  m_oneShots.push_back({oneShot, 0, std::max(0.0f, volumeScale)});
+  const float scale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f;
+  const std::uint64_t serial = m_nextSerial++;
+  m_oneShots.push_back({oneShot, 0, scale, serial});
+  GetObject().GetWorld().GetOrAddSystem<AudioSystem>().NoteOneShot(*this, serial);
 }
 
 void AudioSource::PlayOneShot(const std::string& resourcePath, float volumeScale) {
@@ -66,9 +69,9 @@ void AudioSource::PlayOneShot(const std::string& resourcePath, float volumeScale
 
 void AudioSource::SetClip(const std::string& resourcePath) { clip = LoadClip(resourcePath); }
 
-void AudioSource::PlayClipAtPoint(const AudioClipRef& c, const Vec3& position, float vol) {
+AudioSource* AudioSource::PlayClipAtPoint(const AudioClipRef& c, const Vec3& position, float vol) {
   World* world = World::CurrentOrNull();
-  if (!c || !world) return;
+  if (!c || !world) return nullptr;
   SceneObject& o = world->CreateObject("One shot audio");
   o.GetTransform().SetPosition(position);
   AudioSource& s = o.AddComponent<AudioSource>();
@@ -78,10 +81,12 @@ void AudioSource::PlayClipAtPoint(const AudioClipRef& c, const Vec3& position, f
   s.spatialBlend = 1;
   s.m_destroyWhenDone = true;
   s.Play();
+  world->GetOrAddSystem<AudioSystem>().NoteOneShot(s, 0);
+  return &s;
 }
 
-void AudioSource::PlayClipAtPoint(const std::string& resourcePath, const Vec3& position, float vol) {
-  PlayClipAtPoint(LoadClip(resourcePath), position, vol);
+AudioSource* AudioSource::PlayClipAtPoint(const std::string& resourcePath, const Vec3& position, float vol) {
+  return PlayClipAtPoint(LoadClip(resourcePath), position, vol);
 }
 
 void AudioSource::OnEnable() {

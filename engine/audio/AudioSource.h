@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,10 @@ class AudioSource : public Component {
   void SetClip(const std::string& resourcePath);
 
   /// Plays a clip once at a point through a temporary object ("One shot audio") that is removed
-  /// when the clip ends. Fully positional. Does nothing without a clip or a world.
-  static void PlayClipAtPoint(const AudioClipRef& clip, const Vec3& position, float volume = 1);
-  static void PlayClipAtPoint(const std::string& resourcePath, const Vec3& position, float volume = 1);
+  /// when the clip ends. Fully positional. Does nothing (and returns null) without a clip or a
+  /// world; the source returned may be tuned (its distances) in the same frame.
+  static AudioSource* PlayClipAtPoint(const AudioClipRef& clip, const Vec3& position, float volume = 1);
+  static AudioSource* PlayClipAtPoint(const std::string& resourcePath, const Vec3& position, float volume = 1);
 
   /// Left and right gains of the last mixed frame (volume, buses, distance and pan together).
   Vec2 LastGains() const { return {std::max(m_gainL, 0.0f), std::max(m_gainR, 0.0f)}; }
@@ -80,13 +82,15 @@ class AudioSource : public Component {
     AudioClipRef clip;
     double position = 0;  ///< in clip frames
     float volumeScale = 1;
+    std::uint64_t serial = 0;  ///< names a one-shot for the mixer's limit; 0 for the main clip
   };
   Voice m_main;
   bool m_playing = false;
   bool m_paused = false;
   std::vector<Voice> m_oneShots;
   float m_gainL = -1, m_gainR = -1;  ///< -1 until first mixed: the first block starts at full level
-  bool m_destroyWhenDone = false;
+  bool m_destroyWhenDone = false;    ///< a temporary object of PlayClipAtPoint
+  std::uint64_t m_nextSerial = 1;
   bool m_registered = false;
 };
 

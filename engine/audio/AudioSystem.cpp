@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Statics.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -115,7 +116,9 @@ AudioSystem::AudioSystem() {
   }
 }
 
-AudioSystem::~AudioSystem() = default;
+AudioSystem::~AudioSystem() { StopRecording(); }
+
+int AudioSystem::maxOneShots = 32;
 
 AudioSystem* AudioSystem::Get() {
   World* w = World::CurrentOrNull();
@@ -210,6 +213,128 @@ const Transform* AudioSystem::HearingPoint() {
   return &cam->GetTransform();
 }
 
+namespace {
+void PutLe(std::ofstream& out, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+/// The 44-byte header of a 16-bit PCM stereo file holding `frames` frames.
+void WriteWavHeader(std::ofstream& out, long long frames) {
+  const std::uint32_t data = static_cast<std::uint32_t>(frames * AudioSystem::kChannels * 2);
+  out.write("RIFF", 4);
+  PutLe(out, 36 + data, 4);
+  out.write("WAVEfmt ", 8);
+  PutLe(out, 16, 4);
+  PutLe(out, 1, 2);  // PCM
+  PutLe(out, AudioSystem::kChannels, 2);
+  PutLe(out, AudioSystem::kSampleRate, 4);
+  PutLe(out, AudioSystem::kSampleRate * AudioSystem::kChannels * 2, 4);
+  PutLe(out, AudioSystem::kChannels * 2, 2);
+  PutLe(out, 16, 2);
+  out.write("data", 4);
+  PutLe(out, data, 4);
+}
+}  // namespace
+
+bool AudioSystem::StartRecording(const std::string& file, std::string& error) {
+  StopRecording();
+  if (file.empty()) return true;
+  m_record.open(file, std::ios::binary | std::ios::trunc);
+  if (!m_record) {
+    error = "cannot write the recording \"" + file + "\"";
+    return false;
+  }
+  WriteWavHeader(m_record, 0);
+  m_recordFile = file;
+  m_recordedFrames = 0;
+  Log::Info("recording the sound to " + file);
+  return true;
+}
+
+void AudioSystem::StopRecording() {
+  if (!m_record.is_open()) return;
+  m_record.seekp(0);
+  WriteWavHeader(m_record, m_recordedFrames);
+  m_record.close();
+  Log::Info("recorded " + std::to_string(RecordedSeconds()) + " s of sound to " + m_recordFile);
+  m_recordFile.clear();
+}
+
+void AudioSystem::WriteRecording(const float* samples, int frames) {
+  if (!m_record.is_open() || frames <= 0) return;
+  // A WAV file holds at most 4 GiB: about six hours; past that the recording ends.
+  constexpr long long kMaxFrames = (0xffffffffll - 64) / (kChannels * 2);
+  if (m_recordedFrames + frames > kMaxFrames) {
+    Log::Warning("the recording " + m_recordFile + " is full; it ends here");
+    StopRecording();
+    return;
+  }
+  std::vector<char> bytes(static_cast<std::size_t>(frames) * kChannels * 2);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(frames) * kChannels; ++i) {
+    const float v = std::clamp(samples[i], -1.0f, 1.0f);
+    const auto q = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+    bytes[2 * i] = static_cast<char>(q & 0xff);
+    bytes[2 * i + 1] = static_cast<char>((q >> 8) & 0xff);
+  }
+  m_record.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  m_recordedFrames += frames;
+  // Keep the header current, so the file plays even if the run is cut off.
+  const auto end = m_record.tellp();
+  m_record.seekp(0);
+  WriteWavHeader(m_record, m_recordedFrames);
+  m_record.seekp(end);
+  if (!m_record) {
+    Log::Error("writing the recording " + m_recordFile + " failed; it ends here");
+    m_record.close();
+    m_recordFile.clear();
+  }
+}
+
+bool AudioSystem::OneShotAlive(const OneShotEntry& e) const {
+  AudioSource* s = e.source.Get();
+  if (!s || s->IsDestroyPending()) return false;
+  if (e.voice == 0) return s->m_playing && !s->GetObject().IsDestroyPending();
+  for (const AudioSource::Voice& v : s->m_oneShots) {
+    if (v.serial == e.voice) return true;
+  }
+  return false;
+}
+
+void AudioSystem::NoteOneShot(AudioSource& source, std::uint64_t voice) {
+  std::erase_if(m_oneShots, [this](const OneShotEntry& e) { return !OneShotAlive(e); });
+  m_oneShots.push_back({&source, voice});
+  const std::size_t limit = static_cast<std::size_t>(std::max(1, maxOneShots));
+  while (m_oneShots.size() > limit) {
+    const OneShotEntry oldest = m_oneShots.front();
+    m_oneShots.pop_front();
+    AudioSource* s = oldest.source.Get();
+    if (!s) continue;
+    if (oldest.voice == 0) {
+      s->Stop();  // a temporary object: removed at the next mix, as when its clip ends
+    } else {
+      std::erase_if(s->m_oneShots, [&](const AudioSource::Voice& v) { return v.serial == oldest.voice; });
+    }
+  }
+}
+
+std::vector<AudioSystem::OneShotInfo> AudioSystem::OneShots() {
+  std::erase_if(m_oneShots, [this](const OneShotEntry& e) { return !OneShotAlive(e); });
+  std::vector<OneShotInfo> out;
+  for (const OneShotEntry& e : m_oneShots) {
+    AudioSource* s = e.source.Get();
+    const AudioClip* c = nullptr;
+    if (e.voice == 0) {
+      c = s->m_main.clip.get();
+    } else {
+      for (const AudioSource::Voice& v : s->m_oneShots) {
+        if (v.serial == e.voice) c = v.clip.get();
+      }
+    }
+    out.push_back({c ? c->path : std::string(), s->GetTransform().Position()});
+  }
+  return out;
+}
+
 void AudioSystem::OnSceneLoaded() {
   m_cameraEar = {};
   m_cameraSearchIn = 0;  // a new scene's camera is heard from its first frame
@@ -289,7 +414,7 @@ void AudioSystem::OnLateFrame(float) {
   const int frames = static_cast<int>(m_frameCarry);
   m_frameCarry -= frames;
   if (frames <= 0) return;
-  const bool wanted = m_device || m_capture;
+  const bool wanted = m_device || m_capture || m_record.is_open();
   if (!wanted) {
     Mix(frames, nullptr);  // nobody listens: play state and timing advance all the same
     return;
@@ -297,6 +422,7 @@ void AudioSystem::OnLateFrame(float) {
   m_buffer.resize(static_cast<std::size_t>(frames) * kChannels);
   Mix(frames, m_buffer.data());
   if (m_capture) m_captured.insert(m_captured.end(), m_buffer.begin(), m_buffer.end());
+  WriteRecording(m_buffer.data(), frames);
   if (m_device) {
     const Uint32 queued = SDL_GetQueuedAudioSize(m_device->id) / kBytesPerFrame;
     if (queued > kHighWater) return;
@@ -306,6 +432,68 @@ void AudioSystem::OnLateFrame(float) {
     }
     SDL_QueueAudio(m_device->id, m_buffer.data(), static_cast<Uint32>(m_buffer.size() * sizeof(float)));
   }
+}
+
+namespace {
+Json Vec3Json(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+
+/// What the current world's mixer plays, for scripts and the snapshot: every sounding source.
+Json SoundingSources(AudioSystem& a) {
+  Json list = Json::array();
+  for (AudioSource* s : a.Sources()) {
+    if (!s->IsActiveAndEnabled() || !s->IsPlaying()) continue;
+    Json e;
+    e["object"] = s->GetObject().Path();
+    e["clip"] = s->clip ? Json(s->clip->path) : Json(nullptr);
+    e["position"] = Vec3Json(s->GetTransform().Position());
+    e["volume"] = s->volume;
+    e["bus"] = s->bus == AudioBus::Music ? "Music" : "Effects";
+    e["loop"] = s->loop;
+    e["oneShots"] = s->OneShotCount();
+    const Vec2 g = s->LastGains();
+    e["gains"] = Json::array({g.x, g.y});
+    list.push_back(std::move(e));
+  }
+  return list;
+}
+}  // namespace
+
+KW_REGISTER_STATICS("AudioSystem") {
+  s.Field("maxOneShots", &AudioSystem::maxOneShots);
+  s.Property(
+      "RecordFile", "string",
+      [] {
+        AudioSystem* a = AudioSystem::Get();
+        return Json(a ? a->RecordFile() : std::string());
+      },
+      [](const Json& j) -> std::string {
+        if (!j.is_string()) return "expected a file name (\"\" stops the recording)";
+        AudioSystem* a = AudioSystem::Get();
+        if (!a) return "no world to record";
+        std::string error;
+        return a->StartRecording(j.get<std::string>(), error) ? std::string() : error;
+      });
+  s.Property("RecordedSeconds", "float", [] {
+    AudioSystem* a = AudioSystem::Get();
+    return Json(a ? a->RecordedSeconds() : 0.0);
+  });
+  s.Property("Device", "string", [] {
+    AudioSystem* a = AudioSystem::Get();
+    return Json(a ? a->DeviceName() : std::string("none"));
+  });
+  s.Property("OneShots", "list", [] {
+    Json list = Json::array();
+    if (AudioSystem* a = AudioSystem::Get()) {
+      for (const AudioSystem::OneShotInfo& o : a->OneShots()) {
+        list.push_back({{"clip", o.clip}, {"position", Vec3Json(o.position)}});
+      }
+    }
+    return list;
+  });
+  s.Property("Sounding", "list", [] {
+    AudioSystem* a = AudioSystem::Get();
+    return a ? SoundingSources(*a) : Json::array();
+  });
 }
 
 }  // namespace eng

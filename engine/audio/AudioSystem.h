@@ -2,6 +2,9 @@
 // listens (a sound device or a test's capture), mixes them into 48 kHz float stereo.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +41,31 @@ class AudioSystem : public System {
   /// "null", or the SDL driver in use ("pulseaudio", "alsa", "dummy").
   std::string DeviceName() const;
 
+  /// Most one-shots sounding at once (clips played at a point and PlayOneShot voices together);
+  /// a new one over the limit silences the oldest. A crowd fight stays a few dozen voices.
+  static int maxOneShots;
+
+  /// Starts writing everything the mixer makes to a 16-bit stereo WAV file at `file` (an empty
+  /// name stops); the mix runs from then on even without a sound device. A file already being
+  /// written is finished first. False with `error` when the file cannot be created.
+  bool StartRecording(const std::string& file, std::string& error);
+  /// Finishes the file being written (its header is kept current as it grows, so a run that ends
+  /// without this still leaves a playable file).
+  void StopRecording();
+  const std::string& RecordFile() const { return m_recordFile; }
+  /// Seconds written to the recording so far.
+  double RecordedSeconds() const { return static_cast<double>(m_recordedFrames) / kSampleRate; }
+
+  /// Called by sources when a one-shot starts (`voice` 0: the source's own clip, played by a
+  /// temporary object at a point); enforces maxOneShots.
+  void NoteOneShot(AudioSource& source, std::uint64_t voice);
+  /// Every one-shot sounding now: clip path and world position, oldest first.
+  struct OneShotInfo {
+    std::string clip;
+    Vec3 position;
+  };
+  std::vector<OneShotInfo> OneShots();
+
   /// While on, every mixed frame is also kept (interleaved stereo) for tests to read.
   void SetCapture(bool on);
   const std::vector<float>& Captured() const { return m_captured; }
@@ -58,6 +86,8 @@ class AudioSystem : public System {
   void Register(AudioListener& listener);
   void Unregister(AudioListener& listener);
   std::size_t SourceCount() const { return m_sources.size(); }
+  /// The registered sources (enabled ones), in the order they were enabled.
+  const std::vector<AudioSource*>& Sources() const { return m_sources; }
   /// The listener that hears the game: the first enabled one, or null.
   AudioListener* ActiveListener() const;
   /// Where the game is heard from: the active listener's object; without one, the active object
@@ -68,7 +98,18 @@ class AudioSystem : public System {
   struct Device;
   void MixSource(AudioSource& s, int frames, float* out, bool held, const Transform* ear);
 
+  struct OneShotEntry {
+    Ref<AudioSource> source;
+    std::uint64_t voice;
+  };
+  bool OneShotAlive(const OneShotEntry& e) const;
+  void WriteRecording(const float* samples, int frames);
+
   std::unique_ptr<Device> m_device;
+  std::deque<OneShotEntry> m_oneShots;
+  std::string m_recordFile;
+  std::ofstream m_record;
+  long long m_recordedFrames = 0;
   std::vector<AudioSource*> m_sources;
   std::vector<AudioListener*> m_listeners;
   std::vector<float> m_buffer;

@@ -2,6 +2,7 @@
 // the automation's `get` and `set`.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -38,6 +39,21 @@ class StaticBuilder {
     f.get = [locate, member](const void*) { return FieldTraits<F>::Get(locate().*member); };
     f.set = [locate, member](void*, const Json& j, const RefResolver* r) {
       return FieldTraits<F>::Set(locate().*member, j, r);
+    };
+    m_info.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// A value computed when read (state kept elsewhere). Without `set` it is read-only: `set`
+  /// through the automation names it so.
+  StaticBuilder& Property(const std::string& name, const std::string& typeName, std::function<Json()> get,
+                          std::function<std::string(const Json&)> set = {}) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = typeName;
+    f.get = [get](const void*) { return get(); };
+    f.set = [set, name](void*, const Json& j, const RefResolver*) -> std::string {
+      if (!set) return name + " is read-only";
+      return set(j);
     };
     m_info.fields.push_back(std::move(f));
     return *this;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/audio/Synth.h"
+#include "game/audio/SongRecipes.h"
+#include "game/audio/VoiceRecipes.h"
 
 namespace {
 using namespace eng::synth;
@@ -304,6 +306,7 @@ Track Effect(SoundFamily family, Rng& rng, const std::vector<std::string>& token
       return tr;
     }
     case SoundFamily::Voice: {
+      if (lower.rfind("sounds/voice/", 0) == 0) return SpeakLine(lower);
       // Babbled syllables: pitch by the speaker ("_boy" lines speak lower), count by the name.
       const bool male = lower.find("boy") != std::string::npos || Matches(tokens, lower, "male");
       float f0 = male ? rng.Range(120, 150) : rng.Range(230, 280);
@@ -356,6 +359,24 @@ Track Effect(SoundFamily family, Rng& rng, const std::vector<std::string>& token
       return tr;
     }
     case SoundFamily::Cat: {
+      if (lower.rfind("sounds/cat/", 0) == 0) {
+        // The cat's three words: a rising "nya?" to follow, a long falling one for goodbye, a
+        // short sharp "mew!" to stop.
+        const bool bye = lower.find("bye") != std::string::npos, halt = lower.find("stop") != std::string::npos;
+        Track tr(kEffectRate, bye ? 1.0f : 0.6f);
+        const float f0 = 520 * v;
+        if (bye) {
+          AddVowel(tr, 0, 0.3f, f0, f0 * 1.3f, kVowels[1], 0.5f, 0.1f);
+          AddVowel(tr, 0.27f, 0.65f, f0 * 1.3f, f0 * 0.7f, kVowels[4], 0.5f, 0.25f);
+        } else if (halt) {
+          AddVowel(tr, 0, 0.08f, f0 * 1.2f, f0 * 1.5f, kVowels[1], 0.5f, 0.0f);
+          AddVowel(tr, 0.07f, 0.18f, f0 * 1.6f, f0 * 1.4f, kVowels[3], 0.55f, 0.05f);
+        } else {
+          AddVowel(tr, 0, 0.15f, f0 * 0.9f, f0, kVowels[1], 0.45f, 0.05f);
+          AddVowel(tr, 0.13f, 0.3f, f0, f0 * 1.6f, kVowels[0], 0.5f, 0.15f);
+        }
+        return tr;
+      }
       Track tr(kEffectRate, 0.65f);
       float f0 = rng.Range(480, 560);
       AddVowel(tr, 0, 0.25f, f0, f0 * 1.5f, kVowels[1], 0.5f, 0.1f);
@@ -404,6 +425,9 @@ SoundFamily Classify(const std::string& name) {
   std::string lower;
   for (char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   std::vector<std::string> tokens = Tokens(name);
+  // The folders the game keeps its voice lines and the cat's voices in say it all.
+  if (lower.rfind("sounds/voice/", 0) == 0) return SoundFamily::Voice;
+  if (lower.rfind("sounds/cat/", 0) == 0) return SoundFamily::Cat;
   for (const char* kw : {"chime", "chaimu", "bell"}) {
     if (Matches(tokens, lower, kw)) return SoundFamily::Chime;
   }
@@ -513,6 +537,10 @@ const std::vector<std::string>& GameSoundRecipeNames() {
 void RegisterGameSounds() {
   for (SoundFamily f : kFamilies) {
     eng::SoundRecipes::Register(FamilyName(f), [f](const std::string& path) { return Make(f, path); });
+  }
+  // Each tune the game plays by name has a song of its own.
+  for (const std::string& song : GameSongNames()) {
+    eng::SoundRecipes::Register(song, [song](const std::string& path) { return MakeSong(song, path); });
   }
   eng::SoundRecipes::SetGuess(GuessSoundRecipe);
 }

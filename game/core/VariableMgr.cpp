@@ -112,7 +112,12 @@ void VariableMgr::OnCreate() {
   Take(noticeUI, world, "Canvas_UI", "NoticeUI");
 
   // The music manager may be absent from a scene; then the previous one (if it still lives) stays.
-  if (eng::SceneObject* b = world.Find(BgmManager::kObjectName)) {
+  // A manager that survived the last load wins over the new scene's duplicate, which goes.
+  if (BgmManager* kept = BgmManager::instance.Get();
+      kept && !kept->IsDestroyPending() && &kept->GetObject().GetWorld() == &world) {
+    bgmMgr = kept;
+    kept->StopImmediately();
+  } else if (eng::SceneObject* b = world.Find(BgmManager::kObjectName)) {
     if (BgmManager* bgm = b->GetComponent<BgmManager>()) {
       bgmMgr = bgm;
       bgm->StopImmediately();  // the school schedule starts the right track

@@ -1,5 +1,5 @@
 // The police of the play scene. So far the alert timer that the roster, the schedule music and
-// the shock music read; reports, officers and the alert music arrive with the police response.
+// the shock music read, and the alert's music; reports and officers arrive with the police response.
 #pragma once
 
 #include "engine/core/Reflect.h"
@@ -14,6 +14,6 @@ class PoliceMgr : public eng::Component {
   void OnFrame() override;
   /// True while the alert lasts.
   bool IsDiscovery() const { return DiscoveryTime > 0; }
-  /// Starts or restarts the 120-second alert.
-  void OnDiscoveryPolice() { DiscoveryTime = 120; }
+  /// Starts or restarts the 120-second alert and its music.
+  void OnDiscoveryPolice();
 };

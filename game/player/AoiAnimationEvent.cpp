@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/appearance/EditorSwitches.h"
 #include "game/appearance/PlayerModel.h"
+#include "game/audio/SoundMgr.h"
 #include "game/core/Global.h"
 #include "game/core/VariableMgr.h"
 #include "game/core/WeatherSystem.h"
@@ -111,12 +112,8 @@ const std::vector<std::string>& AoiAnimationEvent::EventNames() {
 
 namespace {
 
-// hook: the sound-effect manager's positional cue `name` at the player's position, once SoundMgr
-// plays cues ("go", "Player_Pick", "Drink", "ohayou", "fllowMe", "bye", "stop", "fire", "hit").
-void PlayCue(const TPSPlayer& player, const char* name) {
-  (void)player;
-  (void)name;
-}
+/// The sound manager's cue `name` ("go", "Player_Pick", "ohayou", ...) at the player's position.
+void PlayCue(const TPSPlayer& player, const char* name) { SoundMgr::Cue(name, player.GetTransform().Position()); }
 
 /// The talk partner's object, when there is one.
 eng::SceneObject* Partner(const TPSPlayer& p) {

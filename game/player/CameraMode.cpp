@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/UserFolders.h"
+#include "game/audio/SoundMgr.h"
 #include "game/player/OrbitCam.h"
 #include "game/player/TPSPlayer.h"
 
@@ -146,7 +147,7 @@ void TPSPlayer::OnScreenShot() {
     eng::Log::Error("photo: " + path + ": " + err);
   } else {
     eng::Log::Info("photo: " + path);
-    // hook: the sound-effect manager's CameraShot cue at the player's position.
+    SoundMgr::Cue("CameraShot", GetTransform().Position());
     // Only a photo that was written is offered for sharing.
     Invoke("OnDispShare", 0.2f);
   }

@@ -18,6 +18,7 @@
 #include "game/appearance/PlayerBoneHead.h"
 #include "game/appearance/PlayerModel.h"
 #include "game/audio/BgmManager.h"
+#include "game/audio/SoundMgr.h"
 #include "game/core/FindDeep.h"
 #include "game/core/GameMgr.h"
 #include "game/core/Global.h"
@@ -864,7 +865,8 @@ bool TPSPlayer::OnDead() {
       if (eng::MeshRenderer* m = r.Get()) m->SetEnabled(false);
     }
   }
-  // hook: the sound-effect manager's "hit" cue and the effect spawner's OnBloodSlash at the player.
+  SoundMgr::Cue("hit", GetTransform().Position());
+  // hook: the effect spawner's OnBloodSlash at the player.
   bDeadFlag = true;
   if (PlayerBoneHead* head = GetObject().GetComponentInChildren<PlayerBoneHead>()) head->DispSwitch(false);
   SwitchFootStep(false);
@@ -897,7 +899,7 @@ void TPSPlayer::OnJump_A() {
   if (IsCar()) {
     if (PoliceCar* c = car.Get()) {
       c->OnJump();
-      // hook: the sound-effect manager's "jump" cue at the player's position.
+      SoundMgr::Cue("jump", GetTransform().Position());
     }
     return;
   }
@@ -918,9 +920,7 @@ void TPSPlayer::OnJump_A() {
   m_jump = 0.2f;
   m_gravity = 0;
   if (bSuperJump || GetAccNo_Hat() == 9 || m_bBigMode) m_jump = 0.4f;
-  if (!airJump) {
-    // hook: the sound-effect manager's "jump" cue at the player's position.
-  }
+  if (!airJump) SoundMgr::Cue("jump", GetTransform().Position());
 }
 
 void TPSPlayer::PlaySe(int no) {

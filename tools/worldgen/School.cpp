@@ -10,6 +10,7 @@
 // leave, so every club meets within about 120 m of the classrooms.
 #include "tools/worldgen/School.h"
 
+#include "tools/worldgen/Audio.h"
 #include "tools/worldgen/Player.h"
 #include "tools/worldgen/Props.h"
 #include "tools/worldgen/Screen.h"
@@ -351,15 +352,17 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   const struct {
     const char* object;
     const char* component;
-  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},    {"ObjectMgr", "ObjectMgr"},
-                  {"EffectMgr", "EffectMgr"},     {"SoundMgr", "SoundMgr"},    {"PoliceMgr", "PoliceMgr"},
-                  {"CanvasScript", "EditCanvas"}, {"StudentMgr", "StudentMgr"}};
+  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},   {"ObjectMgr", "ObjectMgr"},
+                  {"EffectMgr", "EffectMgr"},     {"PoliceMgr", "PoliceMgr"}, {"CanvasScript", "EditCanvas"},
+                  {"StudentMgr", "StudentMgr"}};
   for (const auto& m : managers) {
     Json o = Object(m.object);
     AddComponent(o, {{"type", m.component}});
     objects.push_back(o);
   }
   objects.push_back(MakePlayScreen());
+  objects.push_back(MakeSoundMgr());
+  objects.push_back(MakeBgmManager());
 
   // The player stands inside the gate, its camera behind it; the props it can use lie about.
   objects.push_back(MakePlayer());

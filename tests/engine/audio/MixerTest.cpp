@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/audio/AudioClip.h"
@@ -355,4 +356,54 @@ TEST_F(MixerTest, the_sdl_device_opens_or_falls_back_to_the_dummy_driver) {
   EXPECT_EQ(TakeLeft().size(), 12u * kFramesPerStep);
   audio->CloseDevice();
   EXPECT_EQ(audio->DeviceName(), "null");
+}
+
+TEST_F(MixerTest, a_recording_writes_what_the_mixer_makes_to_a_wav_file_without_a_device) {
+  audio->SetCapture(false);
+  ASSERT_EQ(audio->DeviceName(), "null");
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("kw-record-" + std::to_string(::getpid()) + ".wav")).string();
+  std::string error;
+  ASSERT_TRUE(audio->StartRecording(file, error)) << error;
+  AudioSource& s = Source(Constant(0.5f, 1), {-3, 0, 0});  // to the listener's left
+  s.spatialBlend = 1;
+  s.minDistance = 5;
+  s.Play();
+  Frames(30);
+  EXPECT_NEAR(audio->RecordedSeconds(), 0.5, 1e-6);
+  {
+    // Readable while still being written: the header is kept current.
+    std::string readError;
+    AudioClipRef partial = eng::LoadClipFile(file, readError);
+    ASSERT_NE(partial, nullptr) << readError;
+    EXPECT_EQ(partial->Frames(), 24000);
+  }
+  audio->StopRecording();
+  EXPECT_EQ(audio->RecordFile(), "");
+  std::string readError;
+  AudioClipRef back = eng::LoadClipFile(file, readError);
+  ASSERT_NE(back, nullptr) << readError;
+  EXPECT_EQ(back->channels, 2);
+  EXPECT_EQ(back->sampleRate, 48000);
+  ASSERT_EQ(back->Frames(), 24000);
+  EXPECT_NEAR(back->samples[2000], 0.5f, 1e-3f) << "left: the source at full level";
+  EXPECT_LT(back->samples[2001], 0.1f) << "right: far quieter";
+  Frames(5);
+  EXPECT_EQ(eng::LoadClipFile(file, readError)->Frames(), 24000) << "nothing more after the stop";
+  EXPECT_FALSE(audio->StartRecording("/nonexistent-folder/x.wav", error));
+  EXPECT_NE(error.find("/nonexistent-folder/x.wav"), std::string::npos) << error;
+  std::filesystem::remove(file);
+}
+
+TEST_F(MixerTest, one_shots_beyond_the_limit_silence_the_oldest) {
+  const int saved = eng::AudioSystem::maxOneShots;
+  eng::AudioSystem::maxOneShots = 4;
+  AudioSource& s = Source(nullptr);
+  for (int i = 0; i < 3; ++i) s.PlayOneShot(Constant(0.1f, 1));
+  for (int i = 0; i < 3; ++i) AudioSource::PlayClipAtPoint(Constant(0.1f, 1), {static_cast<float>(i), 0, 0});
+  EXPECT_EQ(audio->OneShots().size(), 4u);
+  EXPECT_EQ(s.OneShotCount(), 1) << "two of the source's voices were the oldest";
+  Frames(2);
+  EXPECT_EQ(audio->OneShots().size(), 4u);
+  eng::AudioSystem::maxOneShots = saved;
 }

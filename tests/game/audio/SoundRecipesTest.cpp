@@ -52,6 +52,7 @@ TEST(SoundRecipesTest, the_game_registers_a_recipe_for_every_family_at_start_up)
 TEST(SoundRecipesTest, every_clip_renders_the_samples_it_always_had) {
   // Rate, channels and samples of each clip as the synthesiser made them before its recipes moved
   // into the game; one name of every family, and every clip name the game and its content use.
+  // The game's seven tunes are its songs (and fall into the music family by name).
   struct Case {
     const char* path;
     const char* family;
@@ -96,13 +97,13 @@ TEST(SoundRecipesTest, every_clip_renders_the_samples_it_always_had) {
       {"Clip_stop", "voice", 26400, 0x04a014766f4673a2ull},
       {"Clip_call_boy", "voice", 36000, 0xcac546bbad251e1cull},
       {"Clip_club", "voice", 26400, 0x4031a09d415adfb1ull},
-      {"BGM/CR_Afternoon-Tea-Short_Loop", "music", 509699, 0xf337d375cd534e88ull},
-      {"BGM/CR_Afternoon Tea - FULL_Loop", "music", 471548, 0x8f11159ae51016e2ull},
-      {"BGM/CR2_First_Date_FULL_Loop", "music", 384691, 0x11e4fea4fe5cd429ull},
-      {"BGM/CR2_Missing_You_FULL_Loop", "music", 413514, 0xb23ce8ab14a984e0ull},
-      {"BGM/CR2_Beautiful_Day_FULL_Loop", "music", 383305, 0xfa176db69fc9837eull},
-      {"BGM/MM_NOSFX_full", "music", 298147, 0x3ee2eb21148103e9ull},
-      {"BGM/ToTS_Dance with Death_Full", "music", 299501, 0xe510f2a85a5243e8ull},
+      {"BGM/CR_Afternoon-Tea-Short_Loop", "music", 1588965, 0x6f75113361e19566ull},
+      {"BGM/CR_Afternoon Tea - FULL_Loop", "music", 1772307, 0xb54412be03285bdcull},
+      {"BGM/CR2_First_Date_FULL_Loop", "music", 1920000, 0x879611a46eb89c3cull},
+      {"BGM/CR2_Missing_You_FULL_Loop", "music", 1920000, 0x330b6d08fedd3b91ull},
+      {"BGM/CR2_Beautiful_Day_FULL_Loop", "music", 1745454, 0x30f34072b74e4a22ull},
+      {"BGM/MM_NOSFX_full", "music", 1556756, 0x4196980d74386ed2ull},
+      {"BGM/ToTS_Dance with Death_Full", "music", 1607441, 0xfbf5a17d336c559eull},
       {"Sounds/SchoolBell", "chime", 369600, 0xd096e34440e5ceadull},
       {"footsteps_wood", "footstep", 10560, 0xea1d338236d2ceedull},
       {"girl_scream", "scream", 45600, 0xbe57eff8dafd3328ull},

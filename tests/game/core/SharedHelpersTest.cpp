@@ -45,12 +45,14 @@ TEST_F(SharedHelpersTest, button_sounds_go_through_the_music_manager_when_there_
   Global::PlaySe(1);
   EXPECT_TRUE(eng::Log::Lines().empty()) << "an object without the manager is ignored as well";
   world->DestroyImmediate(&bare);
-  world->CreateObject("BgmManager").AddComponent<BgmManager>();
+  BgmManager& mgr = world->CreateObject("BgmManager").AddComponent<BgmManager>();
+  eng::AudioSource* first = mgr.GetObject().GetComponent<eng::AudioSource>();
+  ASSERT_NE(first, nullptr) << "the manager's interface-sound source";
   Global::PlaySe(2);
-  EXPECT_EQ(eng::Log::Count("BGM Se 2"), 1u);
+  EXPECT_EQ(first->OneShotCount(), 1) << "sound 2 plays once on the manager's first source";
   SaveData::bSeOffFlag = true;
   Global::PlaySe(0);
-  EXPECT_FALSE(eng::Log::Contains("BGM Se 0")) << "sound effects switched off";
+  EXPECT_EQ(first->OneShotCount(), 1) << "sound effects switched off";
 }
 
 TEST_F(SharedHelpersTest, a_singleton_is_found_once_remembered_and_found_again_after_destruction) {

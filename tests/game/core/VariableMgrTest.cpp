@@ -100,7 +100,8 @@ TEST_F(VariableMgrTest, the_registry_finds_every_manager_by_object_name) {
   EXPECT_EQ(VariableMgr::noticeUI.Get(), On<NoticeUI>(w, "Canvas_UI"));
   EXPECT_EQ(VariableMgr::bgmMgr.Get(), On<BgmManager>(w, "BgmManager"));
   EXPECT_EQ(VariableMgr::editcanvas.Get(), On<EditCanvas>(w, "CanvasScript"));
-  EXPECT_TRUE(eng::Log::Contains("BGM StopImmediately")) << "the music stops until the schedule starts a track";
+  ASSERT_NE(VariableMgr::bgmMgr.Get(), nullptr);
+  EXPECT_EQ(VariableMgr::bgmMgr->PlayingTrack(), "") << "no music until the schedule starts a track";
   EXPECT_EQ(LinesStarting("VariableMgr:"), std::vector<std::string>{}) << "a full scene logs no problem";
   // The automation shows the registry by object path.
   EXPECT_EQ(eng::StaticRegistry::Find("VariableMgr.gameMgr")->get(nullptr), "GameMgr");
