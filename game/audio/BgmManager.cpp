@@ -74,6 +74,8 @@ eng::AudioSource* BgmManager::SubAudioSource() const {
 
 void BgmManager::Se(int no) {
   if (SaveData::bSeOffFlag) return;
+  // The screens' tests read which interface sound a button asked for.
+  eng::Log::Info("BGM Se " + std::to_string(no));
   if (no < 0 || no >= static_cast<int>(SeList.size())) {
     if (m_reportedSe.insert(no).second) {
       eng::Log::Warning("BgmManager: no interface sound " + std::to_string(no) + " (SeList holds " +

@@ -42,7 +42,7 @@ TEST_F(SchoolSoundsScenarioTest, the_music_follows_the_day_and_a_minute_of_it_is
     lines.push_back(line.rfind("dump ", 0) == 0 ? "dump " + (dir / line.substr(5)).string() : line);
   }
   std::ostringstream out;
-  eng::ScriptRunner runner(world, eng::AutomationHooks::Global(), out);
+  eng::ScriptRunner runner(world, out);
   ASSERT_TRUE(runner.Run(lines)) << runner.Error();
   const std::string said = out.str();
   auto after = [&](const std::string& first, const std::string& then) {
