@@ -691,6 +691,7 @@ void TPSPlayer::RefreshComponent() {
     }
   }
   pickpont = self.GetComponentInChildren<PickPoint>();
+  playerTalk = self.GetComponent<PlayerTalk>();
   rightHandObj = ComponentExtensions2::FindDeep(*this, "RightHand");
   leftHandObj = ComponentExtensions2::FindDeep(*this, "LeftHand");
   rightFootObj = ComponentExtensions2::FindDeep(*this, "rightFoot_trigger");
