@@ -303,19 +303,19 @@ void World::Step(double unscaledSeconds) {
     k.fixedTime += k.fixedDeltaTime;
     k.inPhysicsStep = true;
     RunCallbacks(m_physicsList, [](Component& c) { c.OnPhysicsStep(); });
-    for (auto& s : m_systems) s->OnPhysicsStep(k.fixedDeltaTime);
+    for (System* s : SystemsNow()) s->OnPhysicsStep(k.fixedDeltaTime);
     k.inPhysicsStep = false;
     ResumeRoutines(RoutineWait::PhysicsStep);
     RunStarts();
   }
 
   RunCallbacks(m_frameList, [](Component& c) { c.OnFrame(); });
-  for (auto& s : m_systems) s->OnFrame(k.deltaTime);
+  for (System* s : SystemsNow()) s->OnFrame(k.deltaTime);
   RunInvokes();
   ResumeRoutines(RoutineWait::Frame);
   RunCallbacks(m_lateList, [](Component& c) { c.OnLateFrame(); });
-  for (auto& s : m_systems) s->OnLateFrame(k.deltaTime);
-  for (auto& s : m_systems) s->OnRender();
+  for (System* s : SystemsNow()) s->OnLateFrame(k.deltaTime);
+  for (System* s : SystemsNow()) s->OnRender();
   ResumeRoutines(RoutineWait::EndOfFrame);
 
   FlushDestroyed();
@@ -410,7 +410,7 @@ void World::DestroyNow(std::vector<SceneObject*>& objects, std::vector<Component
 // ---- Scenes -------------------------------------------------------------------------------
 
 void World::UnloadScene() {
-  for (auto& s : m_systems) s->OnSceneUnload();
+  for (System* s : SystemsNow()) s->OnSceneUnload();
   std::vector<SceneObject*> doomed;
   for (SceneObject* r : m_roots) {
     if (!r->m_survivesLoad) doomed.push_back(r);
@@ -437,7 +437,7 @@ bool World::DoLoadScene(const std::string& name, std::string* error) {
     BeginCreation();
     bool ok = m_sceneSource.build(*this, name, err);
     EndCreation();
-    for (auto& s : m_systems) s->OnSceneLoaded();
+    for (System* s : SystemsNow()) s->OnSceneLoaded();
     if (ok) {
       auto listeners = m_sceneLoadedListeners;
       for (auto& [id, fn] : listeners) fn(name);
@@ -696,6 +696,13 @@ void World::ResumeRoutines(RoutineWait::Kind phase) {
 }
 
 // ---- Systems ------------------------------------------------------------------------------
+
+std::vector<System*> World::SystemsNow() const {
+  std::vector<System*> out;
+  out.reserve(m_systems.size());
+  for (const auto& s : m_systems) out.push_back(s.get());
+  return out;
+}
 
 void World::AddSystemImpl(std::type_index type, std::unique_ptr<System> sys) {
   m_systemsByType[type] = sys.get();

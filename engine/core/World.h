@@ -190,6 +190,9 @@ class World {
     return AddSystem<T>();
   }
   const std::vector<std::unique_ptr<System>>& Systems() const { return m_systems; }
+  /// The systems as they are now, in order: a system added while they run (a component's first
+  /// enable in a physics event, say) joins on the next pass instead of moving the list under them.
+  std::vector<System*> SystemsNow() const;
 
   // Called by SceneObject and Component.
   void OnComponentAdded(Component& c);

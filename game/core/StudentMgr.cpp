@@ -65,6 +65,9 @@ eng::SceneObject* StudentMgr::HandleEntry(int i) {
   const std::string& prefab = gender == 2 ? SenseiPrefub : (gender == 1 ? BoyPrefub : GirlPrefub);
   eng::SceneObject* obj = eng::Instantiate(prefab);
   if (!obj) return nullptr;  // Instantiate has logged why
+  // The roster index makes the name unique ("Girl 12", "Sensei 100"), so labels, blows, reports and
+  // scripts can tell people apart; the template's name stays its first word.
+  obj->SetName(obj->Name() + " " + std::to_string(i));
 
   if (gender == 2) {
     SenseiAI* t = obj->GetComponent<SenseiAI>();

@@ -247,9 +247,7 @@ bool PartnerIsStudent(const TPSPlayer& p) {
 /// Starts a talk with the labelled partner; false when there is none.
 bool StartTalk(TPSPlayer& p) {
   PlayerTalk* talk = p.playerTalk.Get();
-  if (!talk || !talk->TalkCollisionF || !talk->IsTalk()) return false;
-  // hook: the partner is told that a talk starts (its talk state), once the conversation exists.
-  return true;
+  return talk && talk->OnTalk();
 }
 
 /// Drops the held item behind the player and lets go of a held object, before sitting or lying.
@@ -351,13 +349,15 @@ void TPSPlayer::OnAisatsu_Y() {
   }
   if (StartTalk(*this)) {
     if (bGround) {
-      bTalkF = true;
       TalkUI* ui = talkui.Get();
-      if (ui && !ui->IsActive()) {
+      // A menu on its way out counts as gone: a new one replaces it, and talk mode is set only when
+      // a menu is there to choose from, so no button makes an unseen choice.
+      if (ui && !ui->IsShown()) {
         PlaySe(1);
         PlayerTalk* talk = playerTalk.Get();
         talk->DeleteArrow();
         ui->OnDispUI(talk->UIIndex);
+        bTalkF = ui->IsShown();
         if (InState(*this, "Base Layer.crouch")) SetTrigger(*this, "CrouchTrigger");
         if (Seated(*this)) {
           SetBool(*this, "bSit", false);

@@ -24,6 +24,7 @@
 #include "game/core/Global.h"
 #include "game/core/PositionMgr.h"
 #include "game/core/VariableMgr.h"
+#include "game/effects/EffectMgr.h"
 #include "game/player/CameraMode.h"
 #include "game/player/Incinerator.h"
 #include "game/player/OrbitCam.h"
@@ -37,7 +38,9 @@
 #include "game/player/StudentLook.h"
 #include "game/player/TalkUI.h"
 #include "game/player/ragdoll.h"
+#include "game/save/KestrelSaveData.h"
 #include "game/save/SaveData.h"
+#include "game/save/SaveManager.h"
 
 using eng::AvatarIKGoal;
 using eng::Vec3;
@@ -389,6 +392,10 @@ void TPSPlayer::PhysicsStep(float dt) {
     MoveClipped(vec * dt);
   }
 
+  // Talk mode lives only as long as a menu can be seen; whatever took the menu away ends it.
+  if (bTalkF) {
+    if (TalkUI* ui = talkui.Get(); !ui || !ui->IsShown()) bTalkF = false;
+  }
   if (bTalkF || animstate.IsName("Base Layer.GiftMain")) {
     PlayerTalk* talk = playerTalk.Get();
     eng::SceneObject* partner = talk ? talk->TalkGirlObj.Get() : nullptr;
@@ -685,6 +692,7 @@ void TPSPlayer::RefreshComponent() {
     }
   }
   pickpont = self.GetComponentInChildren<PickPoint>();
+  playerTalk = self.GetComponent<PlayerTalk>();
   rightHandObj = ComponentExtensions2::FindDeep(*this, "RightHand");
   leftHandObj = ComponentExtensions2::FindDeep(*this, "LeftHand");
   rightFootObj = ComponentExtensions2::FindDeep(*this, "rightFoot_trigger");
@@ -1013,9 +1021,90 @@ void TPSPlayer::OffShootingMode() {
 
 void TPSPlayer::StudentLook() { ::StudentLook::Run(*this); }
 
-void TPSPlayer::OnTalk(int no) {
-  // hook: the conversation carries out menu choice `no`.
-  (void)no;
+namespace {
+
+/// What a talk menu's choice does: an action number for the animator, a club start, a provocation
+/// or a purchase.
+enum class TalkChoice { None, Action, ClubStart, Provoke, BuyCheap, BuyDear };
+struct TalkEntry {
+  TalkChoice what = TalkChoice::None;
+  int action = 0;
+};
+
+/// The choices by menu number (rows) and button (A, B, X, Y). Teachers, clerks and the other
+/// people answer only the greeting (action 1) and the goodbye (action 2).
+TalkEntry TalkTable(int menu, int no) {
+  using C = TalkChoice;
+  static const TalkEntry kTable[7][4] = {
+      {{C::Action, 1}, {C::Action, 0}, {C::Action, 3}, {C::Action, 2}},  // student or cat
+      {{C::ClubStart}, {C::Action, 2}, {}, {}},                          // club leader
+      {{C::Action, 1}, {C::Action, 2}, {}, {}},                          // teacher
+      {{C::Action, 5}, {C::Action, 0}, {C::Action, 3}, {C::Action, 2}},  // lover
+      {{C::Provoke}, {C::Action, 2}, {}, {}},                            // police officer
+      {{C::Action, 1}, {C::Action, 2}, {}, {}},                          // other person
+      {{C::Action, 1}, {C::Action, 2}, {C::BuyCheap}, {C::BuyDear}},     // store clerk
+  };
+  if (menu < 0 || menu > 6 || no < 0 || no > 3) return {};
+  return kTable[menu][no];
+}
+
+}  // namespace
+
+bool TPSPlayer::OnTalk(int no) {
+  PlayerTalk* talk = playerTalk.Get();
+  const int menu = talk ? talk->GetUIIndex() : 0;
+  const TalkEntry choice = TalkTable(menu, no);
+  if (choice.what == TalkChoice::None) return false;
+  eng::SceneObject* partner = talk ? talk->GetTalkingObj() : nullptr;
+  switch (choice.what) {
+    case TalkChoice::Action:
+      if (eng::Animator* a = anim.Get()) {
+        a->SetInteger("ActionNo", choice.action);
+        a->SetTrigger("AisatsuTrigger");
+      }
+      break;
+    case TalkChoice::ClubStart:
+      // hook: the club leader's Start_Club() arrives with the club leaders.
+      eng::Log::Info("ClubLeaderAI.Start_Club");
+      break;
+    case TalkChoice::Provoke:
+      // hook: the officer's State_FackYou() arrives with the police officers.
+      eng::Log::Info("KeisatsuAI.State_FackYou");
+      break;
+    case TalkChoice::BuyCheap:
+    case TalkChoice::BuyDear: {
+      const bool cheap = choice.what == TalkChoice::BuyCheap;
+      const int price = cheap ? kPresentCheap : kPresentDear;
+      const Vec3 at = partner ? partner->GetTransform().Position() : GetTransform().Position();
+      // The purse's own rule empties it on a spend it cannot cover, so a refused purchase is
+      // decided here, before anything is taken.
+      GameMgr* gm = VariableMgr::gameMgr.Get();
+      const int money = SaveManager::m_data ? SaveManager::m_data->Money : 0;
+      if (gm && money >= price && gm->AddMoney(-price)) {
+        EffectMgr::TextEffect(GetObject().GetWorld(), "-" + std::to_string(price) + " YEN", {1, 1, 1}, at);
+        OnGift(cheap ? 1 : 0);
+      } else {
+        if (!gm) eng::Log::Warning("TPSPlayer: no GameMgr to pay with");
+        EffectMgr::TextEffect(GetObject().GetWorld(), "NO MONEY", {0.8f, 0, 0}, at);
+      }
+      break;
+    }
+    case TalkChoice::None:
+      break;
+  }
+  if (TalkUI* ui = talkui.Get(); ui && ui->IsActive()) ui->OffDispUI();
+  bTalkF = false;
+  return true;
+}
+
+void TPSPlayer::OnGift(int No) {
+  if (WeponNo != 0) RelaseWepon({0, 0, 0});
+  GiftNo = No;
+  SetWepon(kItemPresent);
+  if (eng::Animator* a = anim.Get()) {
+    a->SetBool("bPickUp", true);
+    a->Play("Base Layer.GiftMain");
+  }
 }
 
 void TPSPlayer::ClearPadAxes() { Pad::m_InputX = Pad::m_InputY = Pad::m_RotationX = Pad::m_RotationY = 0; }

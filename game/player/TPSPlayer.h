@@ -273,8 +273,14 @@ class TPSPlayer : public eng::Component {
   void OffShootingMode();
   /// Photo mode: the student in the camera's aim poses.
   void StudentLook();
-  /// hook: the talk menu's choice `no`.
-  void OnTalk(int no);
+  /// Carries out choice `no` (A 0, B 1, X 2, Y 3) of the open talk menu; false, leaving the menu
+  /// open, when that menu has no such choice.
+  bool OnTalk(int no);
+  /// Puts present `No` (0 the 1000 yen one, 1 the 500 yen one) into the hands and plays the
+  /// present animation; whatever was held is let go where it is.
+  void OnGift(int No);
+  /// Price of the store clerk's presents: X buys the 500 one (present 1), Y the 1000 one (present 0).
+  static constexpr int kPresentCheap = 500, kPresentDear = 1000;
 
  private:
   /// Gap kept between the body and a wall it walks into.

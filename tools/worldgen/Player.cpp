@@ -119,10 +119,11 @@ Json MakePlayer() {
       player,
       {{"type", "Rigidbody"}, {"mass", 50}, {"useGravity", false}, {"freezeRotation", true}, {"interpolate", false}});
   AddComponent(player, {{"type", "PlayerWeapon"}, {"PushPoint", "Player/PushPoint"}});
-  AddComponent(player, {{"type", "PlayerTalk"}});
+  AddComponent(player, {{"type", "PlayerTalk"}, {"ArrowObj", "TalkArrow"}});
   AddComponent(player, {{"type", "BigMode"}});
   AddComponent(player, {{"type", "ragdoll"}});
-  AddComponent(player, {{"type", "TPSPlayer"}, {"LookCollider", "Player/LookCollider"}});
+  AddComponent(player,
+               {{"type", "TPSPlayer"}, {"LookCollider", "Player/LookCollider"}, {"talkui", "Canvas_UI/TalkPanel"}});
   AddComponent(player, {{"type", "Pad"}});
   AddComponent(player, {{"type", "PlayerVision"}, {"camera", "Main Camera"}, {"visionsystem", "Main Camera"}});
   AddComponent(player, {{"type", "HideMouse"}});

@@ -131,6 +131,18 @@ Json MakePlayScreen() {
                       {"raycastTarget", false}});
   AddChild(disp, text);
   AddChild(screen, disp);
+  // The talk menu's panel: the menus slide in from the left edge into its left half.
+  Json talk = Object("TalkPanel");
+  AddComponent(talk, {{"type", "RectTransform"},
+                      {"anchorMin", Json::array({0, 0})},
+                      {"anchorMax", Json::array({1, 1})},
+                      {"sizeDelta", Json::array({0, 0})}});
+  AddComponent(
+      talk,
+      {{"type", "TalkUI"},
+       {"obj", Json::array({"UI/TalkMenuStudent", "UI/TalkMenuClubLeader", "UI/TalkMenuSensei", "UI/TalkMenuLover",
+                            "UI/TalkMenuPolice", "UI/TalkMenuPerson", "UI/TalkMenuStoreClerk"})}});
+  AddChild(screen, talk);
   return screen;
 }
 

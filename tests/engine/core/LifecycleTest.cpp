@@ -137,3 +137,36 @@ TEST_F(LifecycleTest, a_disabled_component_gets_no_frames_and_starts_when_enable
   world.Step(0.01);
   EXPECT_EQ(g_events, (std::vector<std::string>{"r.enable", "r.start", "r.physics", "r.frame", "r.late"}));
 }
+
+namespace {
+struct CountingSystem : eng::System {
+  int steps = 0, frames = 0;
+  void OnPhysicsStep(float) override { ++steps; }
+  void OnFrame(float) override { ++frames; }
+};
+/// Adds systems of its own while the systems run, as a component's first enable in a physics
+/// event can.
+struct AddingSystem : eng::System {
+  eng::World* world = nullptr;
+  void OnPhysicsStep(float) override {
+    world->GetOrAddSystem<CountingSystem>();
+    for (int i = 0; i < 8; ++i) world->GetOrAddSystem<Filler>().n++;
+  }
+  struct Filler : eng::System {
+    int n = 0;
+  };
+};
+}  // namespace
+
+TEST(Lifecycle, a_system_added_while_the_systems_run_joins_on_the_next_pass) {
+  eng::World world;
+  auto& adder = world.AddSystem<AddingSystem>();
+  adder.world = &world;
+  world.Step(0.02);  // the adder adds two systems inside the physics pass
+  auto* counter = world.GetSystem<CountingSystem>();
+  ASSERT_TRUE(counter);
+  EXPECT_EQ(counter->steps, 0) << "not in the pass it was added in";
+  EXPECT_EQ(counter->frames, 1) << "but in the frame pass after it";
+  world.Step(0.02);
+  EXPECT_EQ(counter->steps, 1);
+}

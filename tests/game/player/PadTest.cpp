@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/SceneFiles.h"
 #include "engine/input/Input.h"
 #include "game/core/VariableMgr.h"
 #include "game/npc/GirlAI.h"
+#include "game/npc/SenseiAI.h"
 #include "game/player/HideMouse.h"
 #include "game/player/Pad.h"
 #include "game/player/PickPoint.h"
@@ -22,6 +25,7 @@
 #include "game/player/TPSPlayer.h"
 #include "game/player/TalkUI.h"
 #include "game/save/SaveData.h"
+#include "tests/support/TempContent.h"
 
 namespace {
 
@@ -56,6 +60,7 @@ struct PadTest : ::testing::Test {
     eng::Log::Clear();
     Input::Reset();
     Pad::Clear();
+    eng::SceneFiles::Install(world);
     auto& p = world.CreateObject("Player");
     p.SetTag("Player");
     player = &p.AddComponent<TPSPlayer>();
@@ -82,6 +87,7 @@ struct PadTest : ::testing::Test {
   }
   static std::string Name(const char* control) { return Input::PlatformPrefix() + control; }
 
+  std::unique_ptr<TempContent> content;  ///< made by a case that needs templates of its own
   eng::World world;
   TPSPlayer* player = nullptr;
   eng::Animator* anim = nullptr;
@@ -436,12 +442,15 @@ TEST_F(PadTest, y_chain_takes_the_first_matching_situation) {
   auto labelledPartner = [](PadTest& t) {
     auto& talkObj = t.world.CreateObject("Talk");
     PlayerTalk& talk = talkObj.AddComponent<PlayerTalk>();
-    talk.TalkGirlObj = &t.world.CreateObject("Girl");
-    talk.TalkCollisionF = true;
-    talk.UIIndex = 2;
+    auto& partner = t.world.CreateObject("Sensei 100");
+    partner.AddComponent<SenseiAI>();
+    talk.DispArrow(partner, partner, 2);
     t.player->playerTalk = &talk;
+    t.content = std::make_unique<TempContent>();
+    t.content->Write("templates/Menu.json", R"({"objects": [{"name": "Menu"}]})");
     auto& uiObj = t.world.CreateObject("TalkUI");
     t.player->talkui = &uiObj.AddComponent<TalkUI>();
+    t.player->talkui->obj = {"", "", "Menu"};
   };
   const std::vector<ChainCase> cases = {
       {"talk menu open: no sitting", [](PadTest& t) { t.player->bTalkF = t.player->bSitF = true; },
