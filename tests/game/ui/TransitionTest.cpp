@@ -66,7 +66,9 @@ TEST_F(TransitionTest, names_are_checked_main_is_the_play_scene_and_unknown_ones
     eng::Log::Clear();
     EXPECT_EQ(SceneFlow::Resolve(world, c.name), c.want) << c.name;
     EXPECT_EQ(Logged("cannot go to scene \"" + std::string(c.name) + "\" ("), c.logged) << c.name;
-    if (c.logged) EXPECT_EQ(Logged("going to \"title\" instead"), 1) << c.name;
+    if (c.logged) {
+      EXPECT_EQ(Logged("going to \"title\" instead"), 1) << c.name;
+    }
   }
   std::filesystem::remove(content.root / "scenes/title.json");
   eng::Content::ClearCache();
