@@ -143,8 +143,8 @@ int Nesting(const std::string& text) {
 std::string ReadValue(const std::string& text, ScriptCommand& out) {
   if (Nesting(text) > kMaxValueNesting) return "the value nests deeper than " + std::to_string(kMaxValueNesting);
   out.valueText = text;
-  out.value = Json::parse(text, nullptr, false);
-  if (out.value.is_discarded()) out.value = text;
+  std::optional<Json> parsed = ParseJson(text);
+  out.value = parsed ? std::move(*parsed) : Json(text);
   out.hasValue = true;
   return {};
 }
@@ -445,7 +445,7 @@ bool ScriptRunner::Call(const ScriptCommand& c, std::string& error) {
     if (!info) continue;
     found = true;
     if (info->arity == 0 && c.hasValue) {
-      error = comp->GetType().name + "." + op + " takes no argument, not " + c.valueText;
+      error = comp->GetType().name + "." + op + " takes no argument, not " + ShownText(c.valueText);
       return false;
     }
   }
@@ -456,7 +456,7 @@ bool ScriptRunner::Call(const ScriptCommand& c, std::string& error) {
   std::string refused;
   obj->SendMessage(op, c.hasValue ? c.value : Json(nullptr), &refused);
   if (!refused.empty()) {
-    error = "call " + path + " " + op + ": the argument " + c.valueText + " does not fit: " + refused;
+    error = "call " + path + " " + op + ": the argument " + ShownText(c.valueText) + " does not fit: " + refused;
     return false;
   }
   return true;

@@ -72,17 +72,15 @@ KW_REGISTER_COMPONENT(Animator, "Animator") {
   });
   t.Operation("SetInteger", [](Animator& a, const Json& j) -> std::string {
     int v = 0;
-    if (!(j.is_array() && j.size() == 2 && j[0].is_string() && FieldTraits<int>::Set(v, j[1], nullptr).empty())) {
-      return "expected [name, integer]";
-    }
+    if (!(j.is_array() && j.size() == 2 && j[0].is_string())) return "expected [name, integer]";
+    if (std::string err = FieldTraits<int>::Set(v, j[1], nullptr); !err.empty()) return "the value: " + err;
     a.SetInteger(j[0], v);
     return {};
   });
   t.Operation("SetFloat", [](Animator& a, const Json& j) -> std::string {
     float v = 0;
-    if (!(j.is_array() && j.size() == 2 && j[0].is_string() && FieldTraits<float>::Set(v, j[1], nullptr).empty())) {
-      return "expected [name, number]";
-    }
+    if (!(j.is_array() && j.size() == 2 && j[0].is_string())) return "expected [name, number]";
+    if (std::string err = FieldTraits<float>::Set(v, j[1], nullptr); !err.empty()) return "the value: " + err;
     a.SetFloat(j[0], v);
     return {};
   });

@@ -62,7 +62,7 @@ bool Component::CallOperation(const std::string& operation, const Json& arg, std
   std::string err = op->call(static_cast<Component*>(this), arg);
   if (!err.empty()) {
     Log::Error("operation " + GetType().name + "." + operation + " on " + m_owner->Path() + ": argument " +
-               arg.dump(-1, ' ', false, Json::error_handler_t::replace) + " does not fit: " + err);
+               ShownValue(arg) + " does not fit: " + err);
     if (refused && refused->empty()) *refused = err;
   }
   return true;

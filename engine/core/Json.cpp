@@ -105,4 +105,16 @@ std::optional<Json> ParseJson(std::string_view text, std::string* reason) {
   return std::nullopt;
 }
 
+std::string ShownText(std::string_view text) {
+  if (text.size() <= kShownValueLength) return std::string(text);
+  std::size_t cut = kShownValueLength;
+  // Back off continuation bytes (10xxxxxx) to the start of the character that would be split.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
+std::string ShownValue(const Json& value) {
+  return ShownText(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
 }  // namespace eng

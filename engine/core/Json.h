@@ -18,6 +18,14 @@ inline constexpr int kMaxJsonDepth = 256;
 /// not JSON, a number beyond the range of a double, or nesting deeper than kMaxJsonDepth; the
 /// depth is checked before the value is built.
 std::optional<Json> ParseJson(std::string_view text, std::string* reason = nullptr);
+
+/// The most of an argument a message shows: a refused value may be as long as a line or a file.
+inline constexpr std::size_t kShownValueLength = 80;
+/// `text` for a message: whole when short, else its first kShownValueLength bytes (never half a
+/// UTF-8 character) and "...".
+std::string ShownText(std::string_view text);
+/// A value written for a message, cut as ShownText cuts.
+std::string ShownValue(const Json& value);
 }  // namespace eng
 
 // The value type's own members, its reader (from text, a string or a stream), its writer and its

@@ -119,7 +119,7 @@ Json FieldTraits<Ref<SceneObject>>::Get(const Ref<SceneObject>& r) {
 Json ComponentPathToJson(const Component* c) { return c ? Json(c->GetObject().Path()) : Json(nullptr); }
 
 std::string MissingComponent(const Json& j, const std::string& typeName) {
-  return "object \"" + j.get<std::string>() + "\" has no " + typeName;
+  return "object \"" + ShownText(j.get<std::string>()) + "\" has no " + typeName;
 }
 
 std::string ReadFloats(const Json& j, float* out, std::size_t n, const char* what) {
@@ -206,13 +206,13 @@ std::string FieldTraits<Ref<SceneObject>>::Set(Ref<SceneObject>& r, const Json& 
   if (!j.is_string()) return "expected an object path or null";
   std::string path = j.get<std::string>();
   if (resolver && resolver->OnlyChecking()) {
-    return resolver->KnowsPath(path) ? std::string() : "no object at \"" + path + "\"";
+    return resolver->KnowsPath(path) ? std::string() : "no object at \"" + ShownText(path) + "\"";
   }
   SceneObject* found = resolver ? resolver->FindPath(path) : nullptr;
   if (!found) {
     if (World* w = World::CurrentOrNull()) found = w->FindIncludingInactive(path);
   }
-  if (!found) return "no object at \"" + path + "\"";
+  if (!found) return "no object at \"" + ShownText(path) + "\"";
   r = found;
   return {};
 }

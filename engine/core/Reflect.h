@@ -207,7 +207,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
       return {};
     }
     if (EnumNames<E>::FromName(name, v)) return {};
-    return "unknown value \"" + name + "\"";
+    return "unknown value \"" + ShownText(name) + "\"";
   }
 };
 

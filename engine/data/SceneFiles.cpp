@@ -87,15 +87,20 @@ struct Checker {
   const World* world = nullptr;
   bool survivorsOnly = true;
   std::vector<const std::set<std::string>*> scopes;  ///< paths of the file being checked, innermost last
+  std::set<std::string> collecting;                  ///< templates whose paths CollectPaths is inside
 
-  /// Every path an object of a file will have once built (template instances included).
+  /// Every path an object of a file will have once built (template instances included), down to
+  /// the nesting CheckObject lets through: each file's objects count their own generations, as
+  /// loading counts them. A template that includes itself is not followed round; the check
+  /// reports it.
   void CollectPaths(const Json& o, const std::string& prefix, std::set<std::string>& out, int depth = 0) {
-    if (!o.is_object() || depth > 16) return;
+    if (!o.is_object() || depth >= kMaxObjectDepth) return;
     std::string name;
     const Json* children = o.contains("children") ? &o["children"] : nullptr;
     if (o.contains("template") && o["template"].is_string()) {
+      const std::string templateName = o["template"].get<std::string>();
       LoadError ignored;
-      auto doc = Content::ReadJson(TemplatePath(o["template"].get<std::string>()), &ignored);
+      auto doc = collecting.count(templateName) ? nullptr : Content::ReadJson(TemplatePath(templateName), &ignored);
       const Json* objects = doc ? Member(*doc, "objects") : nullptr;
       if (objects && objects->is_array() && !objects->empty() && (*objects)[0].is_object()) {
         const Json& root = (*objects)[0];
@@ -104,7 +109,9 @@ struct Checker {
         std::string self = prefix.empty() ? name : prefix + "/" + name;
         out.insert(self);
         if (root.contains("children") && root["children"].is_array()) {
-          for (auto& c : root["children"]) CollectPaths(c, self, out, depth + 1);
+          collecting.insert(templateName);
+          for (auto& c : root["children"]) CollectPaths(c, self, out, 1);
+          collecting.erase(templateName);
         }
         if (children && children->is_array()) {
           for (auto& c : *children) CollectPaths(c, self, out, depth + 1);

@@ -19,10 +19,12 @@ KW_REGISTER_COMPONENT(ScrollView, "ScrollView") {
   t.Field("horizontal", &ScrollView::horizontal);
   t.Field("vertical", &ScrollView::vertical);
   t.Field("scrollSensitivity", &ScrollView::scrollSensitivity);
-  t.Operation("SetNormalizedPosition", std::function<void(ScrollView&, const Json&)>([](ScrollView& s, const Json& j) {
-                Vec2 v;
-                if (FieldTraits<Vec2>::Set(v, j, nullptr).empty()) s.SetNormalizedPosition(v);
-              }));
+  t.Operation("SetNormalizedPosition", [](ScrollView& s, const Json& j) -> std::string {
+    Vec2 v;
+    if (std::string err = FieldTraits<Vec2>::Set(v, j, nullptr); !err.empty()) return err;
+    s.SetNormalizedPosition(v);
+    return {};
+  });
 }
 
 void ScrollView::OnStart() {

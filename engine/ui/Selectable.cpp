@@ -137,9 +137,12 @@ KW_REGISTER_COMPONENT(Slider, "Slider") {
   t.Field("fillRect", &Slider::fillRect);
   t.Field("handleRect", &Slider::handleRect);
   t.Field("onValueChanged", &Slider::onValueChanged);
-  t.Operation("SetValue", std::function<void(Slider&, const Json&)>([](Slider& s, const Json& j) {
-                if (j.is_number()) s.SetValue(j.get<float>());
-              }));
+  t.Operation("SetValue", [](Slider& s, const Json& j) -> std::string {
+    float v = 0;
+    if (std::string err = FieldTraits<float>::Set(v, j, nullptr); !err.empty()) return err;
+    s.SetValue(v);
+    return {};
+  });
 }
 
 void Slider::SetValue(float v, bool notify) {

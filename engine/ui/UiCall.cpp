@@ -20,8 +20,9 @@ void InvokeCalls(const std::vector<UiCall>& calls, const Json& value, const std:
     }
     Json arg = value;
     if (!c.argument.empty()) {
-      arg = Json::parse(c.argument, nullptr, false);
-      if (arg.is_discarded()) arg = c.argument;
+      // As in scripts: JSON when it reads as JSON (within the nesting bound), else the text itself.
+      std::optional<Json> parsed = ParseJson(c.argument);
+      arg = parsed ? std::move(*parsed) : Json(c.argument);
     }
     if (target->SendMessage(c.operation, arg) == 0) {
       Log::Error(source + ": no component of " + target->Path() + " has the operation \"" + c.operation + "\"");

@@ -126,8 +126,14 @@ KW_REGISTER_COMPONENT(PlayerBoneHead, "PlayerBoneHead") {
   t.Field("MeganeNo", &PlayerBoneHead::MeganeNo);
   t.Field("HatNo", &PlayerBoneHead::HatNo);
   t.Field("BodyNo", &PlayerBoneHead::BodyNo);
-  t.Operation("SetHair",
-              [](PlayerBoneHead& h, const eng::Json& j) { h.SetHair(j.is_number() ? j.get<int>() : 0, false); });
+  t.Operation("SetHair", [](PlayerBoneHead& h, const eng::Json& j) -> std::string {
+    int no = 0;  // no argument: the first style
+    if (!j.is_null()) {
+      if (std::string err = eng::FieldTraits<int>::Set(no, j, nullptr); !err.empty()) return err;
+    }
+    h.SetHair(no, false);
+    return {};
+  });
   t.Operation("SetMegane", &PlayerBoneHead::SetMegane);
   t.Operation("SetHat", &PlayerBoneHead::SetHat);
   t.Operation("SetBody", &PlayerBoneHead::SetBody);

@@ -95,17 +95,21 @@ KW_REGISTER_COMPONENT(PlayerModel, "PlayerModel") {
   t.Operation("SetFace", &PlayerModel::SetFace);
   t.Operation("SetSkin", &PlayerModel::SetSkin);
   // `call PATH Create [gender, costume]` builds on this object.
-  t.Operation("Create", [](PlayerModel& m, const eng::Json& j) {
+  t.Operation("Create", [](PlayerModel& m, const eng::Json& j) -> std::string {
     int gender = 0, no = 0;
-    if (j.is_array() && j.size() == 2 && j[0].is_number_integer() && j[1].is_number_integer()) {
-      gender = j[0].get<int>();
-      no = j[1].get<int>();
-    } else if (j.is_number_integer()) {
-      no = j.get<int>();
+    std::string err;
+    if (j.is_array() && j.size() == 2) {
+      err = eng::FieldTraits<int>::Set(gender, j[0], nullptr);
+      if (!err.empty()) return "gender: " + err;
+      err = eng::FieldTraits<int>::Set(no, j[1], nullptr);
+      if (!err.empty()) return "costume: " + err;
+    } else if (j.is_number()) {
+      err = eng::FieldTraits<int>::Set(no, j, nullptr);
+      if (!err.empty()) return "costume: " + err;
     } else {
-      eng::Log::Error("PlayerModel.Create takes [gender, costume] or a costume number");
-      return;
+      return "expected [gender, costume] or a costume number";
     }
     m.Create(&m.GetObject(), gender, no);
+    return {};
   });
 }

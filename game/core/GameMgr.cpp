@@ -410,24 +410,22 @@ KW_REGISTER_COMPONENT(GameMgr, "GameMgr") {
   t.Operation("AddMoney", &GameMgr::AddMoney);
   t.Operation("SetTimeSpeed", std::function<void(GameMgr&, const eng::Json&)>(
                                   [](GameMgr&, const eng::Json&) { GameMgr::SetTimeSpeed(); }));
-  t.Operation("SetGameTask", std::function<void(GameMgr&, const eng::Json&)>([](GameMgr&, const eng::Json& j) {
-                if (!j.is_number_integer()) {
-                  eng::Log::Error("SetGameTask: expected a task number, got " + j.dump());
-                  return;
-                }
-                GameMgr::SetGameTask(j.get<int>());
-              }));
+  t.Operation("SetGameTask", [](GameMgr&, const eng::Json& j) -> std::string {
+    int task = 0;
+    if (j.is_null()) return "expected a task number";
+    if (std::string err = eng::FieldTraits<int>::Set(task, j, nullptr); !err.empty()) return err;
+    GameMgr::SetGameTask(task);
+    return {};
+  });
   // SetChaimu by name takes a period (name or number) and always rings, as the chime does.
-  t.Operation("SetChaimu", std::function<void(GameMgr&, const eng::Json&)>([](GameMgr& g, const eng::Json& j) {
-                State s{};
-                std::string err = eng::FieldTraits<State>::Set(s, j, nullptr);
-                int v = static_cast<int>(s);
-                if (!err.empty() || v < 0 || v > static_cast<int>(State::Defalut)) {
-                  eng::Log::Error("SetChaimu: not a period: " + j.dump());
-                  return;
-                }
-                g.SetChaimu(s, true);
-              }));
+  t.Operation("SetChaimu", [](GameMgr& g, const eng::Json& j) -> std::string {
+    State s{};
+    std::string err = eng::FieldTraits<State>::Set(s, j, nullptr);
+    int v = static_cast<int>(s);
+    if (!err.empty() || v < 0 || v > static_cast<int>(State::Defalut)) return "not a period";
+    g.SetChaimu(s, true);
+    return {};
+  });
 }
 
 KW_REGISTER_STATICS("GameMgr") {

@@ -74,12 +74,13 @@ PositionMgr* PositionMgr::Find() {
 namespace {
 // Messages by name (the automation's `call`) take one argument; the two-index lookup takes
 // [ClassNo, index].
-void CallMorningPos(PositionMgr& p, const eng::Json& arg) {
-  if (!arg.is_array() || arg.size() != 2 || !arg[0].is_number_integer() || !arg[1].is_number_integer()) {
-    eng::Log::Error("MorningPosObj: expected [ClassNo, index], got " + arg.dump());
-    return;
-  }
-  p.MorningPosObj(arg[0].get<int>(), arg[1].get<int>());
+std::string CallMorningPos(PositionMgr& p, const eng::Json& arg) {
+  int classNo = 0, index = 0;
+  if (!arg.is_array() || arg.size() != 2) return "expected [ClassNo, index]";
+  if (std::string err = eng::FieldTraits<int>::Set(classNo, arg[0], nullptr); !err.empty()) return "ClassNo: " + err;
+  if (std::string err = eng::FieldTraits<int>::Set(index, arg[1], nullptr); !err.empty()) return "index: " + err;
+  p.MorningPosObj(classNo, index);
+  return {};
 }
 }  // namespace
 
@@ -116,5 +117,5 @@ KW_REGISTER_COMPONENT(PositionMgr, "PositionMgr") {
   t.Operation("GetSenseiEatObj", &PositionMgr::GetSenseiEatObj);
   t.Operation("WarpObj", &PositionMgr::WarpObj);
   t.Operation("AppearObj", &PositionMgr::AppearObj);
-  t.Operation("MorningPosObj", std::function<void(PositionMgr&, const eng::Json&)>(&CallMorningPos));
+  t.Operation("MorningPosObj", &CallMorningPos);
 }

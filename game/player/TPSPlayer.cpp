@@ -143,13 +143,11 @@ KW_REGISTER_COMPONENT(TPSPlayer, "TPSPlayer") {
   t.Operation("RefreshComponent", &TPSPlayer::RefreshComponent);
   t.Operation("GetOffCar", &TPSPlayer::GetOffCar);
   t.Operation("Warp", &TPSPlayer::Warp);
-  t.Operation("SetPosition", [](TPSPlayer& p, const eng::Json& j) {
+  t.Operation("SetPosition", [](TPSPlayer& p, const eng::Json& j) -> std::string {
     Vec3 v{0, 0, 0};
-    if (!eng::FieldTraits<Vec3>::Set(v, j, nullptr).empty()) {
-      eng::Log::Error("TPSPlayer.SetPosition: expected [x, y, z], got " + j.dump());
-      return;
-    }
+    if (std::string err = eng::FieldTraits<Vec3>::Set(v, j, nullptr); !err.empty()) return err;
     p.SetPosition(v);
+    return {};
   });
   t.Operation("OnDead", &TPSPlayer::OnDead);
   t.Operation("OnRevive", &TPSPlayer::OnRevive);

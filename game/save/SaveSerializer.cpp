@@ -2,6 +2,8 @@
 #include "game/save/SaveSerializer.h"
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -230,6 +232,22 @@ bool SaveInput::Open(ValueType expected, std::string_view& body) {
 }
 
 namespace {
+/// Positions and rotations come back finite: not-a-number or infinity would spread through the
+/// physics and the camera, and no write of the game makes them, so a file holding them is damaged.
+bool Finite(SaveInput& in, const float* v, std::size_t n, ValueType t, const std::string& item) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::isfinite(v[i])) continue;
+    std::string shown;
+    for (std::size_t k = 0; k < n; ++k) {
+      char part[32];
+      std::snprintf(part, sizeof part, "%s%g", k ? ", " : "", static_cast<double>(v[k]));
+      shown += part;
+    }
+    return in.Fail(item + std::string("a ") + TypeName(t) + " that is not finite (" + shown + ")");
+  }
+  return true;
+}
+
 bool FixedSize(SaveInput& in, std::string_view body, std::size_t n, ValueType t) {
   if (body.size() != n) {
     return in.Fail(std::string("a ") + TypeName(t) + " of " + std::to_string(body.size()) + " bytes instead of " +
@@ -267,13 +285,17 @@ bool SaveInput::ReadText(std::string& v) {
 bool SaveInput::ReadVector3(eng::Vec3& v) {
   std::string_view b;
   if (!Open(ValueType::Vector3, b) || !FixedSize(*this, b, 12, ValueType::Vector3)) return false;
-  v = {GetF32(b, 0), GetF32(b, 4), GetF32(b, 8)};
+  const eng::Vec3 read{GetF32(b, 0), GetF32(b, 4), GetF32(b, 8)};
+  if (!Finite(*this, &read.x, 3, ValueType::Vector3, "")) return false;
+  v = read;
   return true;
 }
 bool SaveInput::ReadQuaternion(eng::Quat& v) {
   std::string_view b;
   if (!Open(ValueType::Quaternion, b) || !FixedSize(*this, b, 16, ValueType::Quaternion)) return false;
-  v = eng::Quat(GetF32(b, 12), GetF32(b, 0), GetF32(b, 4), GetF32(b, 8));  // glm takes w first
+  const float xyzw[4] = {GetF32(b, 0), GetF32(b, 4), GetF32(b, 8), GetF32(b, 12)};
+  if (!Finite(*this, xyzw, 4, ValueType::Quaternion, "")) return false;
+  v = eng::Quat(xyzw[3], xyzw[0], xyzw[1], xyzw[2]);  // glm takes w first
   return true;
 }
 
@@ -329,7 +351,11 @@ bool SaveInput::ReadVector3Array(std::vector<eng::Vec3>& v) {
   std::string_view b;
   if (!OpenArray(ValueType::Vector3, 12, n, b)) return false;
   std::vector<eng::Vec3> out(n);
-  for (std::uint32_t i = 0; i < n; ++i) out[i] = {GetF32(b, i * 12u), GetF32(b, i * 12u + 4), GetF32(b, i * 12u + 8)};
+  for (std::uint32_t i = 0; i < n; ++i) {
+    out[i] = {GetF32(b, i * 12u), GetF32(b, i * 12u + 4), GetF32(b, i * 12u + 8)};
+    if (!Finite(*this, &out[i].x, 3, ValueType::Vector3, "item " + std::to_string(i) + " of the array is "))
+      return false;
+  }
   v = std::move(out);
   return true;
 }
@@ -340,7 +366,9 @@ bool SaveInput::ReadQuaternionArray(std::vector<eng::Quat>& v) {
   std::vector<eng::Quat> out(n);
   for (std::uint32_t i = 0; i < n; ++i) {
     std::size_t at = i * 16u;
-    out[i] = eng::Quat(GetF32(b, at + 12), GetF32(b, at), GetF32(b, at + 4), GetF32(b, at + 8));
+    const float xyzw[4] = {GetF32(b, at), GetF32(b, at + 4), GetF32(b, at + 8), GetF32(b, at + 12)};
+    if (!Finite(*this, xyzw, 4, ValueType::Quaternion, "item " + std::to_string(i) + " of the array is ")) return false;
+    out[i] = eng::Quat(xyzw[3], xyzw[0], xyzw[1], xyzw[2]);
   }
   v = std::move(out);
   return true;

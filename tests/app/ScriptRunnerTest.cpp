@@ -18,6 +18,12 @@
 namespace {
 namespace fs = std::filesystem;
 
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 struct ScriptRunnerTest : ::testing::Test {
   void SetUp() override {
     eng::Log::SetEcho(false);
@@ -100,11 +106,50 @@ TEST_F(ScriptRunnerTest, a_call_whose_argument_does_not_fit_is_an_error_naming_t
       {"call PositionMgr GetSeatObj {\"a\": 1}",
        "line 2: call PositionMgr GetSeatObj: the argument {\"a\": 1} does not fit: expected an integer"},
       {"call Cube Reverse 3", "line 2: Spinner.Reverse takes no argument, not 3"},
+      // Operations written as functions of their JSON argument check numbers against their type too.
+      {"call PositionMgr MorningPosObj [4294967298, 0]",
+       "line 2: call PositionMgr MorningPosObj: the argument [4294967298, 0] does not fit: ClassNo: integer 4294967298 "
+       "out of range (-2147483648..2147483647)"},
+      {"call PositionMgr MorningPosObj [0]",
+       "line 2: call PositionMgr MorningPosObj: the argument [0] does not fit: expected [ClassNo, index]"},
+      {"call GameMgr SetGameTask 4294967296",
+       "line 2: call GameMgr SetGameTask: the argument 4294967296 does not fit: integer 4294967296 out of range "
+       "(-2147483648..2147483647)"},
+      {"call GameMgr SetChaimu Recess",
+       "line 2: call GameMgr SetChaimu: the argument Recess does not fit: not a period"},
   };
   for (const Case& c : cases) {
     eng::ScriptRunner r(world, out);
     EXPECT_FALSE(r.Run({c.line[5] == 'C' ? "scene test_scene" : "scene clock_demo", c.line})) << c.line;
     EXPECT_EQ(r.Error(), c.error) << c.line;
+  }
+}
+
+TEST_F(ScriptRunnerTest, a_refused_argument_is_shown_cut_short) {
+  // A whole line of argument would make a message as long; the first characters say enough.
+  const std::string longWord(5000, 'x');
+  const std::string shown = std::string(80, 'x') + "...";
+  struct Case {
+    std::string line;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"call PositionMgr GetSeatObj " + longWord,
+       "line 2: call PositionMgr GetSeatObj: the argument " + shown + " does not fit: expected an integer"},
+      {"call PositionMgr GetSeatObj [" + std::string(3000, '7') + "]",
+       "line 2: call PositionMgr GetSeatObj: the argument [" + std::string(79, '7') +
+           "... does not fit: expected an integer"},
+      {"call Cube Reverse " + longWord, "line 2: Spinner.Reverse takes no argument, not " + shown},
+      // Cut between characters, not inside one: each of these takes three bytes.
+      {"call Cube Reverse a" + Repeat("\xe6\xb8\xb2", 40),
+       "line 2: Spinner.Reverse takes no argument, not a" + Repeat("\xe6\xb8\xb2", 26) + "..."},
+  };
+  for (const Case& c : cases) {
+    eng::Log::Clear();
+    eng::ScriptRunner r(world, out);
+    EXPECT_FALSE(r.Run({c.line[5] == 'C' ? "scene test_scene" : "scene clock_demo", c.line}));
+    EXPECT_EQ(r.Error(), c.error);
+    for (const eng::LogLine& line : eng::Log::Lines()) EXPECT_LT(line.text.size(), 300u) << line.text;
   }
 }
 

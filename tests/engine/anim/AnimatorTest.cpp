@@ -104,6 +104,30 @@ TEST_F(AnimatorTest, parameters_move_the_machine_and_back) {
   EXPECT_EQ(State(), "Base Layer.idle");
 }
 
+TEST_F(AnimatorTest, parameters_set_by_name_refuse_values_beyond_their_type_and_keep_theirs) {
+  UseMachine();
+  anim->SetInteger("action", 3);
+  anim->SetFloat("speed", 0.5f);
+  struct Case {
+    const char* op;
+    const char* arg;
+    const char* reason;
+  } cases[] = {
+      {"SetInteger", R"(["action", 4294967299])", "the value: integer 4294967299 out of range"},
+      {"SetInteger", R"(["action", 1e300])", "the value: integer 1e+300 out of range"},
+      {"SetInteger", R"(["action"])", "expected [name, integer]"},
+      {"SetFloat", R"(["speed", 1e300])", "the value: number 1e+300 out of range of a float"},
+      {"SetFloat", R"(["speed", "fast"])", "the value: expected a number"},
+  };
+  for (const Case& c : cases) {
+    std::string refused;
+    EXPECT_TRUE(anim->CallOperation(c.op, Json::parse(c.arg), &refused));
+    EXPECT_NE(refused.find(c.reason), std::string::npos) << c.op << " " << c.arg << ": " << refused;
+  }
+  EXPECT_EQ(anim->GetInteger("action"), 3);
+  EXPECT_FLOAT_EQ(anim->GetFloat("speed"), 0.5f);
+}
+
 TEST_F(AnimatorTest, a_trigger_is_consumed_by_the_transition_it_fires) {
   UseMachine();
   anim->SetTrigger("go");

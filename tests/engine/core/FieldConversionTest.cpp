@@ -93,3 +93,14 @@ TEST(FieldConversion, the_edges_of_each_range_still_read) {
   EXPECT_NEAR(q.z, 0.70710678f, 1e-6f);
   EXPECT_NEAR(q.w, 0.70710678f, 1e-6f);
 }
+
+TEST(FieldConversion, a_refused_name_is_shown_cut_short) {
+  const std::string name(5000, 'n');
+  const std::string text = "\"" + name + "\"";
+  const std::string shown = std::string(80, 'n') + "...";
+  Small e = Small::A;
+  eng::Ref<eng::SceneObject> obj;
+  EXPECT_EQ(Read(text.c_str(), e), "unknown value \"" + shown + "\"");
+  EXPECT_EQ(Read(text.c_str(), obj), "no object at \"" + shown + "\"");
+  EXPECT_EQ(Read("\"Short/Path\"", obj), "no object at \"Short/Path\"") << "a short name stays whole";
+}

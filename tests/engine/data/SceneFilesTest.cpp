@@ -253,6 +253,47 @@ TEST_F(SceneFilesTest, values_beyond_their_type_and_deep_nesting_are_load_errors
   EXPECT_TRUE(world.LoadScene("deep", &err)) << err;
 }
 
+// The checker knows every path loading builds: a reference to an object as deep as a file may
+// nest (or deeper, through a template) is found, not reported as "no object at".
+TEST_F(SceneFilesTest, references_reach_objects_as_deep_as_the_nesting_bound_allows) {
+  auto nested = [](int generations, const std::string& leaf) {
+    std::string s, path;
+    for (int i = 0; i < generations; ++i) {
+      s += R"({"name": "N", "children": [)";
+      path += "N/";
+    }
+    s += leaf;
+    for (int i = 0; i < generations; ++i) s += "]}";
+    return std::make_pair(s, path);
+  };
+  for (int generations : {17, 40, 125}) {
+    SCOPED_TRACE(generations);
+    auto [objects, path] = nested(generations, R"({"name": "Leaf"})");
+    content.Write("scenes/deep.json", R"({"objects": [{"name": "Pointer", "components": [{"type": "TestLinker",
+        "target": ")" + path + R"(Leaf"}]}, )" +
+                                          objects + "]}");
+    std::string err;
+    ASSERT_TRUE(world.LoadScene("deep", &err)) << err;
+    EXPECT_EQ(world.Find("Pointer")->GetComponent<Linker>()->target.Get(), world.Find(path + "Leaf"));
+  }
+  // A template counts its own generations: its deep child sits below an instance that is deep itself.
+  auto [inner, innerPath] = nested(100, R"({"name": "Bottom"})");
+  content.Write("templates/Tower.json", R"({"objects": [{"name": "Tower", "children": [)" + inner + "]}]}");
+  auto [outer, outerPath] = nested(100, R"({"template": "Tower"})");
+  content.Write("scenes/tower.json", R"({"objects": [{"name": "Pointer", "components": [{"type": "TestLinker",
+      "target": ")" + outerPath + "Tower/" +
+                                         innerPath + R"(Bottom"}]}, )" + outer + "]}");
+  std::string err;
+  ASSERT_TRUE(world.LoadScene("tower", &err)) << err;
+  EXPECT_NE(world.Find("Pointer")->GetComponent<Linker>()->target.Get(), nullptr);
+  // A template that holds itself is reported, not followed round.
+  content.Write("templates/Loop.json", R"({"objects": [{"name": "Loop", "children": [{"template": "Loop"},
+      {"template": "Loop"}]}]})");
+  content.Write("scenes/loop.json", R"({"objects": [{"template": "Loop"}]})");
+  EXPECT_FALSE(world.LoadScene("loop", &err));
+  EXPECT_NE(err.find("template \"Loop\" includes itself"), std::string::npos) << err;
+}
+
 TEST_F(SceneFilesTest, objects_built_from_memory_nest_no_deeper_than_files) {
   eng::Json doc = eng::Json::parse(NestedChildren(200));
   eng::LoadError error;

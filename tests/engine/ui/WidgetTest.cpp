@@ -17,9 +17,12 @@ class CallSink : public eng::Component {
   KW_COMPONENT(CallSink, eng::Component)
  public:
   std::vector<eng::Json> got;
+  std::vector<int> counts;
   void Take(const eng::Json& j) { got.push_back(j); }
+  void Count(int n) { counts.push_back(n); }
 };
 KW_REGISTER_COMPONENT(CallSink, "TestUiCallSink") {
+  t.Operation("Count", &CallSink::Count);
   t.Operation("Take",
               std::function<void(CallSink&, const eng::Json&)>([](CallSink& s, const eng::Json& j) { s.Take(j); }));
 }
@@ -52,6 +55,16 @@ TEST_F(WidgetTest, slider_values_clamp_round_and_notify_only_on_change) {
   s.SetValue(3, false);
   EXPECT_EQ(heard.back(), 7) << "a silent set is not heard";
   EXPECT_FLOAT_EQ(s.value, 3);
+  // By name, a number beyond a float is refused, not clamped from infinity to the maximum.
+  std::string refused;
+  EXPECT_TRUE(s.CallOperation("SetValue", 1e300, &refused));
+  EXPECT_NE(refused.find("out of range of a float"), std::string::npos) << refused;
+  EXPECT_TRUE(s.CallOperation("SetValue", "high", &refused));
+  EXPECT_FLOAT_EQ(s.value, 3);
+  refused.clear();
+  EXPECT_TRUE(s.CallOperation("SetValue", 5, &refused));
+  EXPECT_EQ(refused, "");
+  EXPECT_FLOAT_EQ(s.value, 5);
 }
 
 TEST_F(WidgetTest, slider_follows_the_pointer_and_moves_its_fill_and_handle) {
@@ -132,6 +145,28 @@ TEST_F(WidgetTest, toggle_flips_on_click_and_reaches_calls_wired_in_data) {
   world.DestroyImmediate(&sinkObj);
   toggle.SetIsOn(true);
   EXPECT_TRUE(eng::Log::Contains("Toggle Canvas/Sound: the target of \"Take\" is gone"));
+}
+
+// A wired argument is outside text (a scene file): read within the nesting bound, and a refused
+// one is shown cut short. A value 100 000 levels deep would take the stack with it when printed.
+TEST_F(WidgetTest, a_wired_argument_nested_past_the_bound_is_refused_as_text_and_shown_cut_short) {
+  auto& sinkObj = world.CreateObject("Sink");
+  auto& sink = sinkObj.AddComponent<CallSink>();
+  ui::UiCall deep;
+  deep.target = &sinkObj;
+  deep.operation = "Count";
+  deep.argument = std::string(100000, '[') + std::string(100000, ']');
+  ui::UiCall fits = deep;
+  fits.argument = "[[[[7]]]]";
+  ui::UiCall plain = deep;
+  plain.argument = "3";
+  ui::InvokeCalls({deep, fits, plain}, eng::Json(nullptr), "Test");
+  EXPECT_EQ(sink.counts, (std::vector<int>{3}));
+  EXPECT_TRUE(eng::Log::Contains("operation TestUiCallSink.Count on Sink: argument \"" + std::string(79, '[') +
+                                 "... does not fit: expected an integer"));
+  EXPECT_TRUE(eng::Log::Contains(
+      "operation TestUiCallSink.Count on Sink: argument [[[[7]]]] does not fit: expected an integer"));
+  for (const eng::LogLine& line : eng::Log::Lines()) EXPECT_LT(line.text.size(), 300u);
 }
 
 TEST_F(WidgetTest, input_field_edits_utf8_text_by_characters_within_the_limit) {

@@ -461,6 +461,46 @@ TEST_F(AppearanceTest, a_costume_outside_the_list_is_refused_and_keeps_the_curre
   EXPECT_EQ(pm.model.Get(), worn.Get());
 }
 
+// Called by name, a number beyond an int is refused like any operation's argument, not cut down
+// to a costume or a hair that happens to exist.
+TEST_F(AppearanceTest, create_and_set_hair_by_name_refuse_numbers_beyond_an_int) {
+  PlayerModel& pm = Model();
+  const eng::Ref<eng::SceneObject> worn = pm.Create(&root, 1, 2);
+  ASSERT_TRUE(worn);
+  struct Case {
+    const char* arg;
+    const char* reason;
+  } cases[] = {
+      {"[1, 4294967298]", "costume: integer 4294967298 out of range"},
+      {"[4294967297, 2]", "gender: integer 4294967297 out of range"},
+      {"4294967297", "costume: integer 4294967297 out of range"},
+      {"1e300", "costume: integer 1e+300 out of range"},
+      {"\"two\"", "expected [gender, costume] or a costume number"},
+  };
+  for (const Case& c : cases) {
+    std::string refused;
+    EXPECT_TRUE(pm.CallOperation("Create", eng::Json::parse(c.arg), &refused));
+    EXPECT_NE(refused.find(c.reason), std::string::npos) << c.arg << ": " << refused;
+  }
+  Frame();
+  EXPECT_TRUE(worn) << "the clothes worn stay on";
+  EXPECT_EQ(pm.model.Get(), worn.Get());
+  EXPECT_EQ(SaveData::CostumeNo_Male, 2);
+
+  PlayerBoneHead& h = Holder();
+  h.SetHair(3, false);
+  for (const char* arg : {"4294967297", "1e300", "\"long\""}) {
+    std::string refused;
+    EXPECT_TRUE(h.CallOperation("SetHair", eng::Json::parse(arg), &refused));
+    EXPECT_FALSE(refused.empty()) << arg;
+  }
+  EXPECT_EQ(h.HairNo, 3);
+  std::string refused;
+  EXPECT_TRUE(h.CallOperation("SetHair", 5, &refused));
+  EXPECT_EQ(refused, "");
+  EXPECT_EQ(h.HairNo, 5);
+}
+
 TEST_F(AppearanceTest, player_model_set_hair_follows_the_hair_physics_switch_in_the_main_scene) {
   UseSceneName(world, "world");
   eng::SceneObject& player = world.CreateObject("Player");

@@ -224,6 +224,12 @@ TEST_F(SaveManagerTest, a_damaged_slot_file_is_set_aside_and_the_record_kept) {
     for (int i = 0; i < 4; ++i) bytes[12 + static_cast<std::size_t>(i)] = static_cast<char>((crc >> (8 * i)) & 0xff);
     return bytes;
   };
+  // The bytes the writer makes of a record, as a crafted file would hold them.
+  auto written = [&](const KestrelSaveData& d) {
+    SaveManager::m_data = std::make_unique<KestrelSaveData>(d);
+    EXPECT_TRUE(SaveManager::Save(5));
+    return ReadBytes(Slot(5));
+  };
   struct Case {
     const char* name;
     std::string bytes;
@@ -262,6 +268,35 @@ TEST_F(SaveManagerTest, a_damaged_slot_file_is_set_aside_and_the_record_kept) {
          return withCrc(b);
        }(),
        "expected bool, found int"},
+      // A sound container (checksum and all) whose position or rotation is not a number or infinite.
+      {"position not a number",
+       [&] {
+         KestrelSaveData d = FullRecord();
+         d.Position.y = std::numeric_limits<float>::quiet_NaN();
+         return written(d);
+       }(),
+       "record KestrelSaveData, value 22: a 3-vector that is not finite (-52.15, nan, 8.28)"},
+      {"rotation infinite",
+       [&] {
+         KestrelSaveData d = FullRecord();
+         d.Rotation.w = -std::numeric_limits<float>::infinity();
+         return written(d);
+       }(),
+       "value 23: a quaternion that is not finite"},
+      {"a student's position infinite",
+       [&] {
+         KestrelSaveData d = FullRecord();
+         d.StudentPos.at(3).z = std::numeric_limits<float>::infinity();
+         return written(d);
+       }(),
+       "item 3 of the array is a 3-vector that is not finite"},
+      {"a student's rotation not a number",
+       [&] {
+         KestrelSaveData d = FullRecord();
+         d.StudentRot.at(0).x = std::numeric_limits<float>::quiet_NaN();
+         return written(d);
+       }(),
+       "item 0 of the array is a quaternion that is not finite"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
