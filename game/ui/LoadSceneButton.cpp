@@ -3,14 +3,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/ScreenFader.h"
-#include "engine/ui/UiSystem.h"
 #include "game/core/SceneFlow.h"
 #include "game/save/SaveData.h"
 #include "game/ui/SceneLoader.h"
+#include "game/ui/WorldTap.h"
 
 void LoadSceneButton::SetLoadingScene(const std::string& sceneName) {
   if (m_transitioning) return;
@@ -44,24 +41,7 @@ void TapToGameStart::Tap() {
 }
 
 void TapToGameStart::OnFrame() {
-  bool pressed = eng::Input::GetMouseButtonDown(eng::kMouseLeft);
-  eng::Vec2 at = eng::Input::MousePosition();
-  for (const eng::Touch& t : eng::Input::Touches()) {
-    if (t.phase == eng::TouchPhase::Began) {
-      pressed = true;
-      at = t.position;
-    }
-  }
-  if (!pressed) return;
-  eng::World& world = GetObject().GetWorld();
-  if (eng::ui::UiSystem::Of(world).Raycast(at)) return;  // the interface took it
-  eng::Camera* cam = eng::Camera::Main();
-  if (!cam) return;
-  eng::Ray ray = cam->ScreenPointToRay(at);
-  eng::RaycastHit hit;
-  if (!eng::Physics::Raycast(ray.origin, ray.direction, hit, 500)) return;
-  eng::SceneObject* o = hit.Object();
-  if (o && o->GetTransform().IsChildOf(GetTransform())) Tap();
+  if (TappedInWorld(*this, false)) Tap();
 }
 
 KW_REGISTER_COMPONENT(LoadSceneButton, "LoadSceneButton") {

@@ -26,6 +26,7 @@
 #include "game/ui/SceneLoader.h"
 #include "game/ui/TitleScript.h"
 #include "tests/game/save/SaveFixture.h"
+#include "tests/support/Frames.h"
 
 using eng::Input;
 
@@ -56,13 +57,8 @@ struct CreationTest : SaveFixture {
     Input::Reset();
     SaveFixture::TearDown();
   }
-  void Frame() {
-    Input::BeginFrame();
-    world.Step(1.0 / 60);
-  }
-  void Seconds(float s) {
-    for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) Frame();
-  }
+  void Frame() { kwtest::Frame(world); }
+  void Seconds(float s) { kwtest::Seconds(world, s); }
   void Open(const std::string& scene) {
     std::string err;
     ASSERT_TRUE(world.LoadScene(scene, &err)) << err;

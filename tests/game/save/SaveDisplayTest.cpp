@@ -16,6 +16,7 @@
 #include "game/save/SaveDisplay.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/SceneLoader.h"
+#include "tests/support/Frames.h"
 
 using eng::Input;
 
@@ -42,19 +43,9 @@ struct SaveDisplayTest : SaveFixture {
     Input::Reset();
     SaveFixture::TearDown();
   }
-  void Frame() {
-    Input::BeginFrame();
-    world.Step(1.0 / 60);
-  }
-  void Seconds(float s) {
-    for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) Frame();
-  }
-  void Tap(const std::string& key) {
-    Input::SetKey(key, true);
-    Frame();
-    Input::SetKey(key, false);
-    Frame();
-  }
+  void Frame() { kwtest::Frame(world); }
+  void Seconds(float s) { kwtest::Seconds(world, s); }
+  void Tap(const std::string& key) { kwtest::TapKey(world, key); }
   /// Opens the screen on `slot` and runs its first frame.
   SaveDisplay& Open(int slot = 0) {
     SaveDisplay::m_Index = slot;

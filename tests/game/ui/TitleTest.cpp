@@ -20,6 +20,7 @@
 #include "game/ui/StartPanel.h"
 #include "game/ui/TitleScript.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/Frames.h"
 
 using eng::Input;
 
@@ -43,19 +44,9 @@ struct TitleTest : ::testing::Test {
     TitleScript::bZombieFlag = true;
     Input::Reset();
   }
-  void Frame() {
-    Input::BeginFrame();
-    world.Step(1.0 / 60);
-  }
-  void Seconds(float s) {
-    for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) Frame();
-  }
-  void Tap(const std::string& key) {
-    Input::SetKey(key, true);
-    Frame();
-    Input::SetKey(key, false);
-    Frame();
-  }
+  void Frame() { kwtest::Frame(world); }
+  void Seconds(float s) { kwtest::Seconds(world, s); }
+  void Tap(const std::string& key) { kwtest::TapKey(world, key); }
   void Title() {
     std::string err;
     ASSERT_TRUE(world.LoadScene("title", &err)) << err;
