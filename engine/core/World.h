@@ -241,7 +241,6 @@ class World {
   std::vector<Component*> m_startQueue;
   CallbackList m_frameList, m_physicsList, m_lateList;
   std::vector<Component*> m_pendingCallbacks;
-  bool m_listsDirty = false;
   unsigned long m_sequence = 0;
   std::vector<InvokeEntry> m_invokes;
   unsigned long m_invokeOrder = 0;
