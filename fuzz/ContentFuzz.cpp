@@ -1,6 +1,5 @@
 // Content files from outside: each input is read as a scene, a template and a roster record, the
 // ways the game reads them, and built when it passes the checks.
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -15,29 +14,10 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneFiles.h"
+#include "fuzz/Scratch.h"
 #include "game/core/StudentData.h"
 
 namespace {
-
-/// Inputs are written to files many thousand times a second: memory, not a disk, when there is one.
-std::filesystem::path ScratchFolder() {
-  std::error_code ec;
-  if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
-  return std::filesystem::temp_directory_path();
-}
-
-/// A run stopped by a signal or a crash leaves its folder behind; the next run sweeps folders of
-/// processes that are gone.
-void SweepStaleFolders(const std::string& prefix) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder(), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    const std::string pid = name.substr(prefix.size());
-    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (!std::filesystem::exists("/proc/" + pid, ec)) std::filesystem::remove_all(entry.path(), ec);
-  }
-}
 
 /// A component with a field of every kind a file can fill, so that inputs reach every conversion.
 class FuzzFields : public eng::Component {
@@ -105,8 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   eng::Log::SetEcho(false);
   // A private content folder: the input is written into it as each kind of file, beside a small
   // template that inputs may use by name.
-  SweepStaleFolders("kw-fuzz-content-");
-  Root() = ScratchFolder() / ("kw-fuzz-content-" + std::to_string(::getpid()));
+  Root() = kwfuzz::MakeScratch("kw-fuzz-content-");
   std::filesystem::create_directories(Root() / "scenes");
   std::filesystem::create_directories(Root() / "templates");
   std::filesystem::create_directories(Root() / "DATA");

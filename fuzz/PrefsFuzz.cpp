@@ -1,6 +1,5 @@
 // The preference store read from a file of outside bytes. A store that opens must save and open
 // again with the same keys.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,28 +10,9 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/data/Prefs.h"
+#include "fuzz/Scratch.h"
 
 namespace {
-
-/// Inputs are written to files many thousand times a second: memory, not a disk, when there is one.
-std::filesystem::path ScratchFolder() {
-  std::error_code ec;
-  if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
-  return std::filesystem::temp_directory_path();
-}
-
-/// A run stopped by a signal or a crash leaves its folder behind; the next run sweeps folders of
-/// processes that are gone.
-void SweepStaleFolders(const std::string& prefix) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder(), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    const std::string pid = name.substr(prefix.size());
-    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (!std::filesystem::exists("/proc/" + pid, ec)) std::filesystem::remove_all(entry.path(), ec);
-  }
-}
 
 std::filesystem::path& Folder() {
   static std::filesystem::path folder;
@@ -48,8 +28,7 @@ void Empty(const std::filesystem::path& folder) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   eng::Log::SetEcho(false);
-  SweepStaleFolders("kw-fuzz-prefs-");
-  Folder() = ScratchFolder() / ("kw-fuzz-prefs-" + std::to_string(::getpid()));
+  Folder() = kwfuzz::MakeScratch("kw-fuzz-prefs-");
   std::filesystem::create_directories(Folder());
   std::atexit([] {
     std::error_code ec;
