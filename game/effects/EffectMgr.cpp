@@ -1,6 +1,8 @@
 // The effect spawner.
 #include "game/effects/EffectMgr.h"
 
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/TextLabel3D.h"
@@ -8,6 +10,43 @@
 #include "game/effects/BlowCollision.h"
 #include "game/effects/PoolManager.h"
 #include "game/effects/TextEffect.h"
+
+namespace {
+using PlacedEffect = eng::SceneObject* (EffectMgr::*)(const eng::Vec3&, const eng::Quat&);
+
+/// A script's form of a placed effect: the point as its argument, no rotation.
+std::function<std::string(EffectMgr&, const eng::Json&)> AtPoint(PlacedEffect spawn) {
+  return [spawn](EffectMgr& m, const eng::Json& j) -> std::string {
+    eng::Vec3 p{0, 0, 0};
+    if (!j.is_null()) {
+      std::string err = eng::FieldTraits<eng::Vec3>::Set(p, j, nullptr);
+      if (!err.empty()) return err;
+    }
+    (m.*spawn)(p, eng::Quat{1, 0, 0, 0});
+    return {};
+  };
+}
+
+/// A script's floating text: {"text": "...", "position": [x, y, z], "color": [r, g, b]} (white when
+/// no colour is given).
+std::string TextFromScript(EffectMgr& m, const eng::Json& j) {
+  if (!j.is_object() || !j.contains("text") || !j["text"].is_string()) {
+    return "expected {\"text\": ..., \"position\": [x, y, z], \"color\": [r, g, b]}";
+  }
+  eng::Vec3 p{0, 0, 0};
+  if (j.contains("position")) {
+    std::string err = eng::FieldTraits<eng::Vec3>::Set(p, j["position"], nullptr);
+    if (!err.empty()) return "position: " + err;
+  }
+  eng::Vec3 c{1, 1, 1};
+  if (j.contains("color")) {
+    std::string err = eng::FieldTraits<eng::Vec3>::Set(c, j["color"], nullptr);
+    if (!err.empty()) return "color: " + err;
+  }
+  m.OnTextEffect(j["text"].get<std::string>(), p, c.x, c.y, c.z);
+  return {};
+}
+}  // namespace
 
 KW_REGISTER_COMPONENT(EffectMgr, "EffectMgr") {
   t.Field("BloodDead", &EffectMgr::BloodDead)
@@ -18,36 +57,13 @@ KW_REGISTER_COMPONENT(EffectMgr, "EffectMgr") {
       .Field("IceStrike", &EffectMgr::IceStrike)
       .Field("BlowCollision", &EffectMgr::BlowCollision)
       .Field("TextEff", &EffectMgr::TextEff);
-  // For scripts: each spawns its effect at the position given (no rotation).
-  const auto at = [](void (*spawn)(EffectMgr&, const eng::Vec3&)) {
-    return [spawn](EffectMgr& m, const eng::Json& j) -> std::string {
-      eng::Vec3 p{0, 0, 0};
-      if (!j.is_null()) {
-        std::string err = eng::FieldTraits<eng::Vec3>::Set(p, j, nullptr);
-        if (!err.empty()) return err;
-      }
-      spawn(m, p);
-      return {};
-    };
-  };
-  t.Operation("OnBloodDead", at([](EffectMgr& m, const eng::Vec3& p) {
-                m.OnBloodDead(p, {1, 0, 0, 0});
-              }))
-      .Operation("OnBloodPool", at([](EffectMgr& m, const eng::Vec3& p) {
-                   m.OnBloodPool(p, {1, 0, 0, 0});
-                 }))
-      .Operation("OnBloodSlash", at([](EffectMgr& m, const eng::Vec3& p) {
-                   m.OnBloodSlash(p, {1, 0, 0, 0});
-                 }))
-      .Operation("OnBloodFire", at([](EffectMgr& m, const eng::Vec3& p) {
-                   m.OnBloodFire(p, {1, 0, 0, 0});
-                 }))
-      .Operation("OnMagmaShot", at([](EffectMgr& m, const eng::Vec3& p) {
-                   m.OnMagmaShot(p, {1, 0, 0, 0});
-                 }))
-      .Operation("OnIceStrike", at([](EffectMgr& m, const eng::Vec3& p) {
-                   m.OnIceStrike(p, {1, 0, 0, 0});
-                 }));
+  t.Operation("OnBloodDead", AtPoint(&EffectMgr::OnBloodDead))
+      .Operation("OnBloodPool", AtPoint(&EffectMgr::OnBloodPool))
+      .Operation("OnBloodSlash", AtPoint(&EffectMgr::OnBloodSlash))
+      .Operation("OnBloodFire", AtPoint(&EffectMgr::OnBloodFire))
+      .Operation("OnMagmaShot", AtPoint(&EffectMgr::OnMagmaShot))
+      .Operation("OnIceStrike", AtPoint(&EffectMgr::OnIceStrike))
+      .Operation("OnTextEffect", &TextFromScript);
 }
 
 void EffectMgr::OnCreate() {

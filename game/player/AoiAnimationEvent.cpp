@@ -15,6 +15,7 @@
 #include "game/core/Global.h"
 #include "game/core/VariableMgr.h"
 #include "game/core/WeatherSystem.h"
+#include "game/effects/EffectMgr.h"
 #include "game/npc/GirlAI.h"
 #include "game/npc/SenseiAI.h"
 #include "game/player/BigMode.h"
@@ -459,8 +460,12 @@ void TPSPlayer::AnimShovel() {
 }
 
 void TPSPlayer::AnimMagic() {
-  // hook: the effect spawner's OnIceStrike at EffectPoint's position with the player's rotation,
-  // once the effects exist.
+  if (EffectMgr* fx = VariableMgr::effectMgr.Get()) {
+    // Without its spawn point the strike lands a step in front of the player.
+    const eng::Transform& t = GetTransform();
+    const eng::Vec3 at = EffectPoint ? EffectPoint->GetTransform().Position() : t.Position() + t.Forward();
+    fx->OnIceStrike(at, t.Rotation());
+  }
   PlayCue(*this, "fire");
 }
 

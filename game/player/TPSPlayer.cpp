@@ -872,7 +872,7 @@ bool TPSPlayer::OnDead() {
     }
   }
   SoundMgr::Cue("hit", GetTransform().Position());
-  // hook: the effect spawner's OnBloodSlash at the player.
+  if (EffectMgr* fx = VariableMgr::effectMgr.Get()) fx->OnBloodSlash(GetTransform().Position(), eng::math::Identity);
   bDeadFlag = true;
   if (PlayerBoneHead* head = GetObject().GetComponentInChildren<PlayerBoneHead>()) head->DispSwitch(false);
   SwitchFootStep(false);
