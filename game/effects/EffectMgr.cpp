@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/TextLabel3D.h"
 #include "game/appearance/EditorSwitches.h"
+#include "game/core/VariableMgr.h"
 #include "game/effects/BlowCollision.h"
 #include "game/effects/PoolManager.h"
 #include "game/effects/TextEffect.h"
@@ -128,8 +129,17 @@ eng::SceneObject* EffectMgr::OnTextEffect(const std::string& str, const eng::Vec
 
 eng::SceneObject& EffectMgr::TextEffect(eng::World& world, const std::string& text, const eng::Color& color,
                                         const eng::Vec3& position) {
+  const eng::Vec3 at = position + eng::Vec3{0, 1.8f, 0};
+  EffectMgr* fx = VariableMgr::effectMgr.Get();
+  if (fx && &fx->GetObject().GetWorld() == &world) {
+    if (eng::SceneObject* pooled = fx->OnTextEffect(text, at, color.r, color.g, color.b)) {
+      eng::Log::Info("TextEffect: " + text);
+      return *pooled;
+    }
+  }
+  // No spawner with floating texts here (or all of them in use): a plain label that goes by itself.
   eng::SceneObject& o = world.CreateObject("TextEffect");
-  o.GetTransform().SetPosition(position + eng::Vec3{0, 1.8f, 0});
+  o.GetTransform().SetPosition(at);
   auto& label = o.AddComponent<eng::TextLabel3D>();
   label.text = text;
   label.color = color;

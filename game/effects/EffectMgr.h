@@ -50,8 +50,9 @@ class EffectMgr : public eng::Component {
 
   /// Seconds a floating text stays before it goes.
   static constexpr float kTextSeconds = 1.5f;
-  /// A text standing at `position` (raised to head height), facing the camera, gone after
-  /// kTextSeconds of game time; the text is logged too ("TextEffect: -500 YEN").
+  /// A text rising from `position` raised to head height, facing the camera: the registry's
+  /// spawner's floating text when it has one free, else a plain label gone after kTextSeconds of
+  /// game time. The text is logged too ("TextEffect: -500 YEN").
   static eng::SceneObject& TextEffect(eng::World& world, const std::string& text, const eng::Color& color,
                                       const eng::Vec3& position);
 

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextLabel3D.h"
+#include "game/core/VariableMgr.h"
 #include "game/effects/AutoDelete.h"
 #include "game/effects/BlowCollision.h"
 #include "game/effects/EffectMgr.h"
@@ -154,6 +155,21 @@ TEST_F(EffectMgrTest, a_floating_text_rises_fades_and_goes_back) {
   EXPECT_EQ(text->m_alpha, 1);
   EXPECT_EQ(text->m_count, 0);
   EXPECT_EQ(label->text, "+100 YEN");
+}
+
+TEST_F(EffectMgrTest, the_texts_of_purchases_rise_from_the_pool_when_the_registry_has_a_spawner) {
+  eng::SceneObject& plain = EffectMgr::TextEffect(*world, "NO MONEY", {0.8f, 0, 0}, {1, 0, 1});
+  EXPECT_EQ(plain.Name(), "TextEffect") << "no spawner in the registry: a plain label";
+  EXPECT_EQ(PoolManager::GetActiveObjectCountInPool("FX/TextEff"), 0);
+  VariableMgr::effectMgr = fx;
+  eng::SceneObject& pooled = EffectMgr::TextEffect(*world, "-500 YEN", {1, 1, 1}, {1, 0, 1});
+  VariableMgr::effectMgr.Reset();
+  EXPECT_EQ(pooled.Name(), "TextEff");
+  EXPECT_EQ(PoolManager::GetActiveObjectCountInPool("FX/TextEff"), 1);
+  EXPECT_EQ(pooled.GetTransform().Position(), (eng::Vec3{1, 1.8f, 1}));
+  EXPECT_EQ(pooled.GetComponent<eng::TextLabel3D>()->text, "-500 YEN");
+  EXPECT_TRUE(eng::Log::Contains("TextEffect: -500 YEN"));
+  EXPECT_TRUE(eng::Log::Contains("TextEffect: NO MONEY"));
 }
 
 TEST_F(EffectMgrTest, twenty_four_texts_stand_at_once) {
