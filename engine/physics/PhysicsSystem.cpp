@@ -711,13 +711,21 @@ struct Impl {
     }
   }
 
+  /// The side's collider is still registered through the proxy the pair recorded. A handler run
+  /// earlier in the same delivery may have switched it off, and that frees the proxy.
+  static bool Registered(const Ref<Collider>& c, const ColliderProxy* p) {
+    Collider* raw = c.Get();
+    return raw && raw->m_proxy == p;
+  }
+
   Collision MakeCollision(const PairState& s, bool forA, bool withContacts) const {
     Collision c;
-    ColliderProxy* other = forA ? s.pb : s.pa;
-    ColliderProxy* self = forA ? s.pa : s.pb;
+    BodyProxy* otherBody =
+        forA ? (Registered(s.b, s.pb) ? s.pb->body : nullptr) : (Registered(s.a, s.pa) ? s.pa->body : nullptr);
+    BodyProxy* selfBody = forA ? s.pa->body : s.pb->body;
     c.collider = forA ? s.b : s.a;
     if (Collider* oc = c.collider.Get()) c.object = &oc->GetObject();
-    if (other->body) c.rigidbody = other->body->rb;
+    if (otherBody) c.rigidbody = otherBody->rb;
     if (withContacts) {
       // Each side is told the point on the other collider, with the normal pointing at itself.
       for (std::size_t i = 0; i < s.points.size(); ++i) {
@@ -725,8 +733,8 @@ struct Impl {
         c.contacts.push_back(forA ? p : ContactPoint{s.pointsOnA[i], -p.normal, p.separation});
       }
       c.impulse = forA ? s.impulseOnA : -s.impulseOnA;
-      btVector3 vSelf = self->body ? self->body->preStepVelocity : btVector3(0, 0, 0);
-      btVector3 vOther = other->body ? other->body->preStepVelocity : btVector3(0, 0, 0);
+      btVector3 vSelf = selfBody ? selfBody->preStepVelocity : btVector3(0, 0, 0);
+      btVector3 vOther = otherBody ? otherBody->preStepVelocity : btVector3(0, 0, 0);
       c.relativeVelocity = ToEng(vOther - vSelf);
     }
     return c;
@@ -747,24 +755,32 @@ struct Impl {
         else
           c.OnTriggerExit(other);
       };
-      Deliver(*a, s.pa->body, [&](Component& c) {
-        if (Collider* o = s.b.Get()) call(c, *o);
-      });
-      Deliver(*b, s.pb->body, [&](Component& c) {
-        if (Collider* o = s.a.Get()) call(c, *o);
-      });
+      // A side switched off meanwhile (by the other side's handler, say) hears nothing more.
+      if (Registered(s.a, s.pa)) {
+        Deliver(*a, s.pa->body, [&](Component& c) {
+          if (Collider* o = s.b.Get()) call(c, *o);
+        });
+      }
+      if (Registered(s.b, s.pb)) {
+        Deliver(*b, s.pb->body, [&](Component& c) {
+          if (Collider* o = s.a.Get()) call(c, *o);
+        });
+      }
       return;
     }
     if (!s.collision || phase == Phase::Stay) return;
-    Collision forA = MakeCollision(s, true, withContacts);
-    Collision forB = MakeCollision(s, false, withContacts);
-    Deliver(*a, s.pa->body, [&](Component& c) {
-      if (phase == Phase::Enter)
-        c.OnCollisionEnter(forA);
-      else
-        c.OnCollisionExit(forA);
-    });
-    if (!s.b) return;
+    const bool liveA = Registered(s.a, s.pa), liveB = Registered(s.b, s.pb);
+    Collision forA = liveA ? MakeCollision(s, true, withContacts) : Collision{};
+    Collision forB = liveB ? MakeCollision(s, false, withContacts) : Collision{};
+    if (liveA) {
+      Deliver(*a, s.pa->body, [&](Component& c) {
+        if (phase == Phase::Enter)
+          c.OnCollisionEnter(forA);
+        else
+          c.OnCollisionExit(forA);
+      });
+    }
+    if (!s.b || !Registered(s.b, s.pb)) return;
     Deliver(*b, s.pb->body, [&](Component& c) {
       if (phase == Phase::Enter)
         c.OnCollisionEnter(forB);
