@@ -96,7 +96,7 @@ TEST_F(EffectTemplatesTest, each_effect_goes_back_to_its_pool_by_itself) {
        [](EffectMgr& m) {
          return m.OnMagmaShot({0, 0, 0}, kNoTurn);
        },
-       5, 6},
+       5, 5.1f},
       {"ice strike",
        [](EffectMgr& m) {
          return m.OnIceStrike({0, 0, 0}, kNoTurn);
