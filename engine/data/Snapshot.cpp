@@ -1,6 +1,8 @@
 // Snapshot and named values.
 #include "engine/data/Snapshot.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Statics.h"
@@ -27,9 +29,9 @@ Json SnapshotObject(const SceneObject& o) {
       fields[f->name] = f->get(static_cast<const Component*>(c.get()));
     std::string key = c->GetType().name;
     for (int n = 2; comps.contains(key); ++n) key = c->GetType().name + " (" + std::to_string(n) + ")";
-    comps[key] = fields;
+    comps[key] = std::move(fields);
   }
-  j["components"] = comps;
+  j["components"] = std::move(comps);
   return j;
 }
 
@@ -51,18 +53,19 @@ Json BuildSnapshot(const World& world, std::size_t logFrom) {
   for (const auto& [cls, info] : StaticRegistry::All()) {
     Json members = Json::object();
     for (const auto& f : info.fields) members[f.name] = f.get(nullptr);
-    statics[cls] = members;
+    statics[cls] = std::move(members);
   }
-  j["statics"] = statics;
+  j["statics"] = std::move(statics);
   Json objects = Json::array();
   for (SceneObject* r : world.Roots()) Walk(*r, objects);
-  j["objects"] = objects;
+  // Moved, not copied: at a full school the list is tens of megabytes of nodes.
+  j["objects"] = std::move(objects);
   Json log = Json::array();
   const auto& lines = Log::Lines();
   for (std::size_t i = logFrom; i < lines.size(); ++i) {
     log.push_back({{"level", Log::LevelName(lines[i].level)}, {"text", lines[i].text}, {"frame", lines[i].frame}});
   }
-  j["log"] = log;
+  j["log"] = std::move(log);
   return j;
 }
 
