@@ -218,8 +218,9 @@ BENCHMARK(BM_FullSchoolMinute)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// The automation's `dump` at a full school: the snapshot of every object and its fields, and its
-// text as the script runner writes it.
+// The automation's `dump` at a full school: the snapshot's text as the script runner writes it
+// (timed), beside the same text made through the whole document (BuildSnapshot, then its text;
+// its build, text and freeing reported apart).
 void BM_FullSchoolDump(benchmark::State& state) {
   BenchDataDir();
   SaveData::GameMode = 0;
@@ -227,21 +228,35 @@ void BM_FullSchoolDump(benchmark::State& state) {
   eng::SceneFiles::Install(world);
   if (!LoadWorldScene(world, state)) return;
   for (int i = 0; i < 20 * 60; ++i) world.Step(1.0 / 60);  // the roster comes in
-  double snapMs = 0, textMs = 0, bytes = 0;
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  double buildMs = 0, textMs = 0, freeMs = 0, bytes = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    eng::Json snap = eng::BuildSnapshot(world);
-    const auto t1 = std::chrono::steady_clock::now();
-    std::string text = snap.dump(1, ' ', false, eng::Json::error_handler_t::replace);
-    const auto t2 = std::chrono::steady_clock::now();
-    snapMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    textMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    std::string text = eng::SnapshotText(world);
     bytes = static_cast<double>(text.size());
     benchmark::DoNotOptimize(text.data());
+    state.PauseTiming();
+    {
+      const auto t0 = Clock::now();
+      auto doc = std::make_unique<eng::Json>(eng::BuildSnapshot(world));
+      const auto t1 = Clock::now();
+      std::string whole = doc->dump(1, ' ', false, eng::Json::error_handler_t::replace);
+      const auto t2 = Clock::now();
+      doc.reset();
+      const auto t3 = Clock::now();
+      buildMs += ms(t0, t1);
+      textMs += ms(t1, t2);
+      freeMs += ms(t2, t3);
+      if (whole != text) state.SkipWithError("the dump's text is not the document's");
+    }
+    state.ResumeTiming();
   }
   const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-  state.counters["snapshot_ms"] = snapMs / n;
-  state.counters["text_ms"] = textMs / n;
+  state.counters["document_build_ms"] = buildMs / n;
+  state.counters["document_text_ms"] = textMs / n;
+  state.counters["document_free_ms"] = freeMs / n;
   state.counters["MB"] = bytes / 1e6;
   state.counters["objects"] = static_cast<double>(world.ObjectCount());
 }

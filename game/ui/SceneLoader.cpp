@@ -48,6 +48,7 @@ void LoadingScene::OnFrame() {
     // the bar is that work; then the screen goes.
     const float work = world.LoadWorkProgress();
     if (work < 0) {
+      Show(1);  // drawn full in its last frame
       world.Destroy(&GetTransform().Root().GetObject());
       return;
     }
