@@ -15,6 +15,7 @@
 #include "engine/data/SceneFiles.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/platform/StopSignals.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/platform/Window.h"
@@ -181,6 +182,14 @@ int RunApp(const AppOptions& options) {
   Camera::SetScreenSize(world, options.width, options.height);
   Random::Global().Seed(options.seed);
   SceneFiles::Install(world);
+  if (!headless && options.script.empty()) {
+    // Interactive play: the navigation system is there from the first scene on, so that a scene's
+    // mesh starts building on a worker as soon as the scene has loaded, and the scene is held
+    // under the loading screen meanwhile instead of stalling in one long frame. Headless and
+    // scripted runs keep building it in the frame that first needs it, so they repeat exactly.
+    NavSystem::Of(world);
+    world.SetHoldForLoadWork(true);
+  }
 
   std::string sceneName = options.scene;
   if (sceneName.empty()) {

@@ -512,9 +512,10 @@ bool ScriptRunner::Until(const ScriptCommand& c, std::string& error) {
 bool ScriptRunner::Dump(const ScriptCommand& c, std::string& error) {
   const std::string& file = c.words[0];
   if (error = CheckFolder(file); !error.empty()) return false;
-  Json snap = BuildSnapshot(m_world, m_logMark);
+  std::string text = SnapshotText(m_world, m_logMark);
   m_logMark = Log::Lines().size();
-  return WriteFileAtomic(file, snap.dump(1, ' ', false, Json::error_handler_t::replace) + "\n", &error);
+  text += '\n';
+  return WriteFileAtomic(file, text, &error);
 }
 
 bool ScriptRunner::Screenshot(const ScriptCommand& c, std::string& error) {

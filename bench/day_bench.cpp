@@ -20,7 +20,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneFiles.h"
+#include "engine/data/Snapshot.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/platform/UserFolders.h"
+#include "game/core/StudentMgr.h"
+#include "game/core/VariableMgr.h"
 #include "game/core/WeatherSystem.h"
 #include "game/npc/GirlAI.h"
 #include "game/npc/SenseiAI.h"
@@ -66,9 +70,26 @@ bool LoadWorldScene(eng::World& world, benchmark::State& state) {
   return false;
 }
 
-/// Loads "world" and runs its first frame (the roster pass starts there).
+/// Loads "world", runs its first frame (the roster pass starts there) and takes in the scene's
+/// navigation mesh, as the first walking NPC does a few frames later: with `cold` built afresh
+/// (the cache emptied before each load), otherwise read from the cache, which an untimed load
+/// fills first. A load that did not do what its name says ends the benchmark with the reason.
 void LoadWorld(benchmark::State& state, bool cold) {
   BenchDataDir();
+  auto load = [&](eng::World& world) {
+    if (!LoadWorldScene(world, state)) return false;
+    world.Step(1.0 / 60);
+    eng::NavSystem::Of(world).Mesh();
+    return true;
+  };
+  if (!cold) {
+    SaveData::GameMode = 0;
+    eng::World warm;
+    eng::SceneFiles::Install(warm);
+    if (!load(warm)) return;
+  }
+  const eng::NavCacheState want = cold ? eng::NavCacheState::Missing : eng::NavCacheState::Hit;
+  eng::NavBuildReport report;
   for (auto _ : state) {
     state.PauseTiming();
     if (cold) std::filesystem::remove_all(eng::UserFolders::CacheDir());
@@ -76,22 +97,60 @@ void LoadWorld(benchmark::State& state, bool cold) {
     auto world = std::make_unique<eng::World>();
     eng::SceneFiles::Install(*world);
     state.ResumeTiming();
-    if (!LoadWorldScene(*world, state)) return;
-    world->Step(1.0 / 60);
+    if (!load(*world)) return;
     state.PauseTiming();
+    report = eng::NavSystem::Of(*world).LastReport();
     world.reset();
     state.ResumeTiming();
+    if (report.cache != want) {
+      state.SkipWithError(cold ? "the mesh was not built afresh" : "the mesh was not read from the cache");
+      return;
+    }
   }
+  state.counters["polygons"] = report.polygons;
+  state.counters["tiles"] = report.tiles;
+  state.counters["triangles"] = report.triangles;
 }
 void BM_WorldLoadNavmeshBuilt(benchmark::State& state) { LoadWorld(state, true); }
 void BM_WorldLoadNavmeshCached(benchmark::State& state) { LoadWorld(state, false); }
 BENCHMARK(BM_WorldLoadNavmeshBuilt)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldLoadNavmeshCached)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+/// The people of the scene: students and teachers.
+std::size_t People(eng::World& world) {
+  return world.FindComponents<GirlAI>().size() + world.FindComponents<SenseiAI>().size();
+}
+
+/// The stress world: the roster's people again and again, each copy made by the roster pass as
+/// the original was (at its seat or entrance, with its schedule, seat, club place and way home),
+/// until `people` live in the school. Copies of one record share its seat and places, which
+/// their walking keeps them apart around. Returns the people there are.
+std::size_t AddCopies(eng::World& world, std::size_t people) {
+  auto* mgr = world.FindComponent<StudentMgr>();
+  if (!mgr) return People(world);
+  std::size_t now = People(world);
+  for (int pass = 0; now < people && pass < 1000; ++pass) {
+    for (int i = 0; i < VariableMgr::kRosterCount && now < people; ++i) {
+      // The pass makes the person of a record that is not in the scene; the copy is a second one.
+      bool& flag = VariableMgr::StudentCreateFlag[static_cast<std::size_t>(i)];
+      const bool was = flag;
+      flag = false;
+      if (eng::SceneObject* o = mgr->HandleEntry(i)) {
+        o->SetName(o->Name() + " copy " + std::to_string(pass + 1));
+        ++now;
+      }
+      flag = was || flag;
+    }
+  }
+  world.Step(1.0 / 60);  // their first runs
+  return People(world);
+}
+
 // A few minutes into the morning with the whole roster in: the cost of a frame of a full school,
 // measured over a minute of game time after the roster has come in. Much shorter than the whole
-// day, so changes to the per-frame cost can be compared quickly and repeatedly. The argument
-// turns the animation's level of detail on (1) or off (0).
+// day, so changes to the per-frame cost can be compared quickly and repeatedly. The first
+// argument turns the animation's level of detail on (1) or off (0); the second, when given,
+// fills the school with that many people (the stress world).
 void BM_FullSchoolMinute(benchmark::State& state) {
   BenchDataDir();
   constexpr double kFrame = 1.0 / 60;
@@ -108,6 +167,10 @@ void BM_FullSchoolMinute(benchmark::State& state) {
     }
     // The roster comes in one NPC a frame at most; twenty seconds bring in everyone.
     for (int i = 0; i < 20 * 60; ++i) world.Step(kFrame);
+    if (state.range(1) > 0) {
+      AddCopies(world, static_cast<std::size_t>(state.range(1)));
+      for (int i = 0; i < 10 * 60; ++i) world.Step(kFrame);  // past their first plans
+    }
     const std::size_t npcs = world.FindComponents<GirlAI>().size();
     const std::size_t objects = world.ObjectCount();
     std::vector<double> ms;
@@ -138,6 +201,7 @@ void BM_FullSchoolMinute(benchmark::State& state) {
     state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
     state.counters["worst_frame_ms"] = sorted.back();
     state.counters["students"] = static_cast<double>(npcs);
+    state.counters["people"] = static_cast<double>(People(world));
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["animators"] = anim ? static_cast<double>(anim->AnimatorCount()) : 0;
     state.counters["posed_per_frame"] = posed / static_cast<double>(ms.size());
@@ -146,10 +210,63 @@ void BM_FullSchoolMinute(benchmark::State& state) {
   }
   eng::AnimSystem::LevelOfDetail = lodBefore;
 }
-BENCHMARK(BM_FullSchoolMinute)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FullSchoolMinute)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
+// The automation's `dump` at a full school: the snapshot's text as the script runner writes it
+// (timed), beside the same text made through the whole document (BuildSnapshot, then its text;
+// its build, text and freeing reported apart).
+void BM_FullSchoolDump(benchmark::State& state) {
+  BenchDataDir();
+  SaveData::GameMode = 0;
+  eng::World world;
+  eng::SceneFiles::Install(world);
+  if (!LoadWorldScene(world, state)) return;
+  for (int i = 0; i < 20 * 60; ++i) world.Step(1.0 / 60);  // the roster comes in
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  double buildMs = 0, textMs = 0, freeMs = 0, bytes = 0;
+  for (auto _ : state) {
+    std::string text = eng::SnapshotText(world);
+    bytes = static_cast<double>(text.size());
+    benchmark::DoNotOptimize(text.data());
+    state.PauseTiming();
+    {
+      const auto t0 = Clock::now();
+      auto doc = std::make_unique<eng::Json>(eng::BuildSnapshot(world));
+      const auto t1 = Clock::now();
+      std::string whole = doc->dump(1, ' ', false, eng::Json::error_handler_t::replace);
+      const auto t2 = Clock::now();
+      doc.reset();
+      const auto t3 = Clock::now();
+      buildMs += ms(t0, t1);
+      textMs += ms(t1, t2);
+      freeMs += ms(t2, t3);
+      if (whole != text) state.SkipWithError("the dump's text is not the document's");
+    }
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["document_build_ms"] = buildMs / n;
+  state.counters["document_text_ms"] = textMs / n;
+  state.counters["document_free_ms"] = freeMs / n;
+  state.counters["MB"] = bytes / 1e6;
+  state.counters["objects"] = static_cast<double>(world.ObjectCount());
+}
+BENCHMARK(BM_FullSchoolDump)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole day; with an argument, of the stress world with that many people (copies join when
+// the roster has come in).
 void BM_WholeSchoolDay(benchmark::State& state) {
   BenchDataDir();
+  const std::size_t people = state.range(0) > 0 ? static_cast<std::size_t>(state.range(0)) : 0;
   constexpr double kFrame = 1.0 / 60;
   constexpr int kEnd = 17 * 60 + 30;
   for (auto _ : state) {
@@ -158,7 +275,7 @@ void BM_WholeSchoolDay(benchmark::State& state) {
     eng::SceneFiles::Install(world);
     if (!LoadWorldScene(world, state)) return;
     long frames = 0;
-    std::size_t mostNpcs = 0;
+    std::size_t mostNpcs = 0, mostPeople = 0;
     double worst = 0, total = 0;
     const WeatherSystem* clock = WeatherSystem::Find();
     if (!clock) {
@@ -180,6 +297,7 @@ void BM_WholeSchoolDay(benchmark::State& state) {
       last = now;
       if (leftAt1730 < 0 && now >= kEnd) leftAt1730 = static_cast<int>(world.FindComponents<GirlAI>().size());
       if (pastMidnight && now >= 6 * 60 + 59) break;
+      if (people > 0 && frames == 10 * 60) AddCopies(world, people);
       auto t0 = std::chrono::steady_clock::now();
       world.Step(kFrame);
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -191,7 +309,10 @@ void BM_WholeSchoolDay(benchmark::State& state) {
       ++frames;
       hourMs[static_cast<std::size_t>(now / 60 % 24)] += ms;
       ++hourFrames[static_cast<std::size_t>(now / 60 % 24)];
-      if (frames % 600 == 0) mostNpcs = std::max(mostNpcs, world.FindComponents<GirlAI>().size());
+      if (frames % 600 == 0) {
+        mostNpcs = std::max(mostNpcs, world.FindComponents<GirlAI>().size());
+        mostPeople = std::max(mostPeople, People(world));
+      }
       clock = WeatherSystem::Find();
       if (!clock) break;
     }
@@ -207,6 +328,7 @@ void BM_WholeSchoolDay(benchmark::State& state) {
     state.counters["worst_frame_at_s"] = worstAt;
     state.counters["day_s"] = total / 1000;
     state.counters["students_at_peak"] = static_cast<double>(mostNpcs);
+    state.counters["people_at_peak"] = static_cast<double>(mostPeople);
     state.counters["students_left_at_1730"] = leftAt1730;
     state.counters["students_left_at_0659"] = static_cast<double>(world.FindComponents<GirlAI>().size());
     state.counters["home_flags_set"] = homeFlags;
@@ -220,7 +342,7 @@ void BM_WholeSchoolDay(benchmark::State& state) {
   }
   SaveManager::m_data.reset();
 }
-BENCHMARK(BM_WholeSchoolDay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WholeSchoolDay)->Arg(0)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

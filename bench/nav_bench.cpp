@@ -246,7 +246,9 @@ void BM_SchoolFrameCrowdPhysicsRays(benchmark::State& state) {
       1 - static_cast<double>(school.coasting) /
               (static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())) * state.range(0));
 }
-BENCHMARK(BM_SchoolFrameCrowdPhysicsRays)->Arg(150)->Unit(benchmark::kMicrosecond);
+// 107 is the school's whole roster, 1000 the stress world's: the floor a full-school frame of the
+// game is held against at the same number of people.
+BENCHMARK(BM_SchoolFrameCrowdPhysicsRays)->Arg(107)->Arg(150)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

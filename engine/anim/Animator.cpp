@@ -550,13 +550,20 @@ void Animator::ApplyPose() {
     // handler) has turned the bone since.
     Applied& done = m_applied[i];
     const Quat& q = m_pose.rotation[i];
-    if (!done.valid || done.given != q || t.LocalRotation() != done.kept) {
+    const bool turn = !done.valid || done.given != q || t.LocalRotation() != done.kept;
+    const bool move = m_animatedPos[i] && t.LocalPosition() != m_pose.position[i];
+    if (turn && move) {
+      t.SetLocalPositionAndRotation(m_pose.position[i], q);  // one change for the parts below
+    } else if (turn) {
       t.SetLocalRotation(q);
+    } else if (move) {
+      t.SetLocalPosition(m_pose.position[i]);
+    }
+    if (turn) {
       done.given = q;
       done.kept = t.LocalRotation();
       done.valid = true;
     }
-    if (m_animatedPos[i] && t.LocalPosition() != m_pose.position[i]) t.SetLocalPosition(m_pose.position[i]);
   }
 }
 

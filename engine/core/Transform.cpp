@@ -2,21 +2,40 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 
 #include "engine/core/SceneObject.h"
 
 namespace eng {
 
+namespace {
+
+/// Shared by every world: the stamps of one chain of parents must all come from one counter.
+std::atomic<unsigned long> g_lastStamp{0};
+
+}  // namespace
+
 void Transform::MarkDirty() {
-  ++m_version;
-  if (m_dirty) {
-    // Children of a dirty transform are dirty already, but their versions must still move.
-    for (Transform* c : m_children) c->MarkDirty();
-    return;
-  }
+  m_stamp = g_lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  MarkSubtree();
+}
+
+void Transform::MarkSubtree() {
+  if (m_dirty) return;
   m_dirty = true;
-  for (Transform* c : m_children) c->MarkDirty();
+  for (Transform* c : m_children) c->MarkSubtree();
+}
+
+unsigned long Transform::Version() const {
+  if (!m_dirty) return m_version;
+  // The first clean transform above holds the newest stamp of everything above it.
+  unsigned long v = m_stamp;
+  for (const Transform* p = m_parent; p; p = p->m_parent) {
+    if (!p->m_dirty) return std::max(v, p->m_version);
+    v = std::max(v, p->m_stamp);
+  }
+  return v;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -31,6 +50,11 @@ void Transform::SetLocalScale(const Vec3& s) {
   m_localScale = s;
   MarkDirty();
 }
+void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& r) {
+  m_localPosition = p;
+  m_localRotation = glm::normalize(r);
+  MarkDirty();
+}
 
 const Mat4& Transform::LocalToWorld() const {
   if (m_dirty) {
@@ -38,9 +62,11 @@ const Mat4& Transform::LocalToWorld() const {
     if (m_parent) {
       m_world = m_parent->LocalToWorld() * local;
       m_worldRotation = glm::normalize(m_parent->m_worldRotation * m_localRotation);
+      m_version = std::max(m_stamp, m_parent->m_version);
     } else {
       m_world = local;
       m_worldRotation = m_localRotation;
+      m_version = m_stamp;
     }
     m_dirty = false;
   }
@@ -72,8 +98,14 @@ void Transform::SetRotation(const Quat& r) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
-  SetPosition(p);
-  SetRotation(r);
+  if (m_parent) {
+    m_localPosition = Vec3(m_parent->WorldToLocal() * Vec4(p, 1));
+    m_localRotation = glm::normalize(glm::inverse(m_parent->Rotation()) * r);
+  } else {
+    m_localPosition = p;
+    m_localRotation = glm::normalize(r);
+  }
+  MarkDirty();
 }
 
 void Transform::LookAt(const Vec3& point, const Vec3& up) {

@@ -25,6 +25,8 @@ class Transform {
   void SetLocalPosition(const Vec3& p);
   void SetLocalRotation(const Quat& r);
   void SetLocalScale(const Vec3& s);
+  /// Both at once, relative to the parent: one change instead of two.
+  void SetLocalPositionAndRotation(const Vec3& p, const Quat& r);
   Vec3 LocalEulerAngles() const { return math::ToEuler(m_localRotation); }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
@@ -34,6 +36,7 @@ class Transform {
   Vec3 LossyScale() const;
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& r);
+  /// Both at once: one change for the object and everything below it instead of two.
   void SetPositionAndRotation(const Vec3& p, const Quat& r);
   Vec3 EulerAngles() const { return math::ToEuler(Rotation()); }
   void SetEulerAngles(const Vec3& degrees) { SetRotation(math::Euler(degrees)); }
@@ -72,11 +75,14 @@ class Transform {
   void SetSiblingIndex(int index);
 
   /// Grows whenever the world placement of this transform changes; physics reads it to notice
-  /// transforms moved by code.
-  unsigned long Version() const { return m_version; }
+  /// transforms moved by code. Only ever compared for change.
+  unsigned long Version() const;
 
  private:
+  /// Records a change of this transform's own placement and marks it and its subtree for
+  /// recomputation. A subtree already marked is left alone: it is marked all through.
   void MarkDirty();
+  void MarkSubtree();
 
   SceneObject& m_owner;
   Transform* m_parent = nullptr;
@@ -85,11 +91,16 @@ class Transform {
   Quat m_localRotation{1, 0, 0, 0};
   Vec3 m_localScale{1, 1, 1};
   // World matrix and rotation, recomputed together on the first read after a change here or
-  // above; children are marked when a parent changes, so a clean cache is always current.
+  // above; children are marked when a parent changes, so a clean cache is always current. A
+  // dirty transform has only dirty transforms below it, a clean one only clean ones above it.
   mutable Mat4 m_world{1.0f};
   mutable Quat m_worldRotation{1, 0, 0, 0};
   mutable bool m_dirty = true;
-  unsigned long m_version = 0;
+  // Changes are stamped from one counter that only grows, so the newest stamp on the way to the
+  // root is the version: a change here or above always gives a larger one, without visiting
+  // the subtree below. `m_version` caches it while the matrix is clean.
+  unsigned long m_stamp = 0;
+  mutable unsigned long m_version = 0;
 };
 
 }  // namespace eng

@@ -284,7 +284,37 @@ void World::RunCallbacks(CallbackList& list, F&& fn) {
   }
 }
 
+float World::LoadWorkProgress() {
+  float least = -1;
+  for (System* s : SystemsNow()) {
+    const float p = s->LoadWork();
+    if (p >= 0) least = least < 0 ? p : std::min(least, p);
+  }
+  return least;
+}
+
+bool World::HoldForLoadWork(double unscaledSeconds) {
+  if (LoadWorkProgress() < 0) return false;
+  if (!m_holdForLoadWork) {
+    for (System* s : SystemsNow()) s->FinishLoadWork();
+    return false;
+  }
+  Clock& k = m_clock;
+  ++k.frameCount;
+  const float real = static_cast<float>(std::max(0.0, unscaledSeconds));
+  k.unscaledDeltaTime = real;
+  k.deltaTime = 0;
+  k.realTime += real;
+  RunCallbacks(m_frameList, [](Component& c) {
+    if (c.GetTransform().Root().GetObject().SurvivesLoad()) c.OnFrame();
+  });
+  for (System* s : SystemsNow()) s->OnRender();
+  FlushDestroyed();
+  return true;
+}
+
 void World::Step(double unscaledSeconds) {
+  if (HoldForLoadWork(unscaledSeconds)) return;
   Clock& k = m_clock;
   ++k.frameCount;
   float real = static_cast<float>(std::max(0.0, unscaledSeconds));

@@ -46,6 +46,11 @@ class System {
   virtual void OnSceneUnload() {}
   /// After a scene has been built and its objects created.
   virtual void OnSceneLoaded() {}
+  /// Work the scene waits for before its frames run on (a mesh built on a worker thread): the
+  /// share done, 0..1, or a negative value when there is none. Called before every frame.
+  virtual float LoadWork() { return -1; }
+  /// Blocks until that work is done.
+  virtual void FinishLoadWork() {}
   int order = 0;
 };
 
@@ -152,6 +157,15 @@ class World {
   void Step(double unscaledSeconds);
   /// Runs first-run steps that are due; the frame does this itself, the script runner after loads.
   void RunStarts();
+  /// What frames do while a system finishes work the scene waits for (a navigation mesh built
+  /// on a worker thread). Off (the default), the next frame blocks until it is done, which keeps
+  /// headless and scripted runs exact. On (interactive play in a window), the scene is held
+  /// instead: its clock stands still, only objects kept across loads (the loading screen) run
+  /// their frames, and drawing goes on, so that no frame is long.
+  void SetHoldForLoadWork(bool hold) { m_holdForLoadWork = hold; }
+  bool HoldsForLoadWork() const { return m_holdForLoadWork; }
+  /// The share of that work done, 0..1, or a negative value when the scene waits for nothing.
+  float LoadWorkProgress();
   Clock& GetClock() { return m_clock; }
   const Clock& GetClock() const { return m_clock; }
   Random& Rng() { return m_random; }
@@ -229,6 +243,9 @@ class World {
   static bool CallbackOrder(const Component* a, const Component* b);
   template <class F>
   void RunCallbacks(CallbackList& list, F&& fn);
+  /// Runs a held frame instead of a frame of the scene while load work is under way; false when
+  /// there is none left (after waiting for it, unless frames are held).
+  bool HoldForLoadWork(double unscaledSeconds);
 
   Clock m_clock;
   Random m_random;
@@ -252,6 +269,7 @@ class World {
   std::string m_sceneName;
   std::string m_requestedScene;
   bool m_sceneRequested = false;
+  bool m_holdForLoadWork = false;
   std::shared_ptr<SceneLoadOperation> m_backgroundLoad;
   std::map<int, std::function<void(const std::string&)>> m_sceneLoadedListeners;
   int m_nextListenerId = 1;

@@ -1,6 +1,9 @@
 // Snapshot and named values.
 #include "engine/data/Snapshot.h"
 
+#include <string_view>
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Statics.h"
@@ -27,9 +30,9 @@ Json SnapshotObject(const SceneObject& o) {
       fields[f->name] = f->get(static_cast<const Component*>(c.get()));
     std::string key = c->GetType().name;
     for (int n = 2; comps.contains(key); ++n) key = c->GetType().name + " (" + std::to_string(n) + ")";
-    comps[key] = fields;
+    comps[key] = std::move(fields);
   }
-  j["components"] = comps;
+  j["components"] = std::move(comps);
   return j;
 }
 
@@ -39,7 +42,62 @@ static void Walk(const SceneObject& o, Json& out) {
   for (Transform* c : o.GetTransform().Children()) Walk(c->GetObject(), out);
 }
 
+namespace {
+
+/// Everything but the objects, which are left an empty list.
+Json SnapshotHead(const World& world, std::size_t logFrom);
+
+void AppendIndented(std::string& out, const std::string& text, std::string_view indent) {
+  std::size_t from = 0;
+  while (true) {
+    out += indent;
+    const std::size_t nl = text.find('\n', from);
+    if (nl == std::string::npos) {
+      out.append(text, from, std::string::npos);
+      return;
+    }
+    out.append(text, from, nl + 1 - from);
+    from = nl + 1;
+  }
+}
+
+void WalkText(const SceneObject& o, std::string& out, bool& first) {
+  if (o.IsDestroyPending()) return;
+  out += first ? "\n" : ",\n";
+  first = false;
+  AppendIndented(out, SnapshotObject(o).dump(1, ' ', false, Json::error_handler_t::replace), "  ");
+  for (Transform* c : o.GetTransform().Children()) WalkText(c->GetObject(), out, first);
+}
+
+}  // namespace
+
+std::string SnapshotText(const World& world, std::size_t logFrom) {
+  const std::string head = SnapshotHead(world, logFrom).dump(1, ' ', false, Json::error_handler_t::replace);
+  // Strings never hold a raw line break, so this is the top level's own key.
+  static const std::string kSlot = "\n \"objects\": []";
+  const std::size_t at = head.find(kSlot);
+  if (at == std::string::npos) return head;
+  std::string out;
+  out.reserve(head.size() + 1024 * world.ObjectCount());
+  out.append(head, 0, at + kSlot.size() - 1);  // up to and with the list's opening bracket
+  bool first = true;
+  for (SceneObject* r : world.Roots()) WalkText(*r, out, first);
+  if (!first) out += "\n ";
+  out.append(head, at + kSlot.size() - 1, std::string::npos);
+  return out;
+}
+
 Json BuildSnapshot(const World& world, std::size_t logFrom) {
+  Json j = SnapshotHead(world, logFrom);
+  Json objects = Json::array();
+  for (SceneObject* r : world.Roots()) Walk(*r, objects);
+  // Moved, not copied: at a full school the list is tens of megabytes of nodes.
+  j["objects"] = std::move(objects);
+  return j;
+}
+
+namespace {
+Json SnapshotHead(const World& world, std::size_t logFrom) {
   const Clock& k = world.GetClock();
   Json j;
   j["scene"] = world.SceneName();
@@ -51,20 +109,19 @@ Json BuildSnapshot(const World& world, std::size_t logFrom) {
   for (const auto& [cls, info] : StaticRegistry::All()) {
     Json members = Json::object();
     for (const auto& f : info.fields) members[f.name] = f.get(nullptr);
-    statics[cls] = members;
+    statics[cls] = std::move(members);
   }
-  j["statics"] = statics;
-  Json objects = Json::array();
-  for (SceneObject* r : world.Roots()) Walk(*r, objects);
-  j["objects"] = objects;
+  j["statics"] = std::move(statics);
+  j["objects"] = Json::array();
   Json log = Json::array();
   const auto& lines = Log::Lines();
   for (std::size_t i = logFrom; i < lines.size(); ++i) {
     log.push_back({{"level", Log::LevelName(lines[i].level)}, {"text", lines[i].text}, {"frame", lines[i].frame}});
   }
-  j["log"] = log;
+  j["log"] = std::move(log);
   return j;
 }
+}  // namespace
 
 namespace {
 struct Target {

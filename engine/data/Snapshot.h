@@ -13,6 +13,10 @@ namespace eng {
 Json BuildSnapshot(const World& world, std::size_t logFrom = 0);
 /// One object as the snapshot shows it.
 Json SnapshotObject(const SceneObject& object);
+/// The snapshot's text exactly as BuildSnapshot(world, logFrom).dump(1) writes it (invalid UTF-8
+/// replaced), made one object at a time so that the whole document is never one tree: at a full
+/// school that tree is tens of megabytes of nodes to build and to free.
+std::string SnapshotText(const World& world, std::size_t logFrom = 0);
 
 /// Reads "Class.member" (a registered static) or "Path/To/Object:Component.field".
 bool GetNamedValue(const World& world, const std::string& name, Json& out, std::string& error);

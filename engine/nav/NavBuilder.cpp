@@ -341,6 +341,12 @@ std::string CheckNavBuildSettings(const NavBuildSettings& s) {
 }
 
 bool BuildNavMeshData(const NavGeometry& geo, const NavBuildSettings& s, NavMeshData& out, std::string& error) {
+  NavBuildProgress progress;
+  return BuildNavMeshData(geo, s, out, error, progress);
+}
+
+bool BuildNavMeshData(const NavGeometry& geo, const NavBuildSettings& s, NavMeshData& out, std::string& error,
+                      NavBuildProgress& progress) {
   out = NavMeshData{};
   error = CheckNavBuildSettings(s);
   if (!error.empty()) return false;
@@ -414,11 +420,18 @@ bool BuildNavMeshData(const NavGeometry& geo, const NavBuildSettings& s, NavMesh
   std::vector<std::string> errors(static_cast<std::size_t>(tileCount));
   std::atomic<long> next{0};
   std::atomic<bool> failed{false};
+  progress.tilesDone = 0;
+  progress.tiles = tileCount;
   auto work = [&] {
     for (long i = next++; i < tileCount && !failed; i = next++) {
+      if (progress.cancel) {
+        failed = true;
+        break;
+      }
       if (!BuildTile(job, static_cast<int>(i % job.tilesX), static_cast<int>(i / job.tilesX), results[i], errors[i])) {
         failed = true;
       }
+      ++progress.tilesDone;
     }
   };
   int threads = s.buildThreads > 0 ? s.buildThreads : static_cast<int>(std::thread::hardware_concurrency());
@@ -433,6 +446,10 @@ bool BuildNavMeshData(const NavGeometry& geo, const NavBuildSettings& s, NavMesh
   }
   work();
   for (auto& t : pool) t.join();
+  if (progress.cancel) {
+    error = "cancelled";
+    return false;
+  }
   for (long i = 0; i < tileCount; ++i) {
     if (!errors[i].empty()) {
       error = errors[i];

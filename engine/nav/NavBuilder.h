@@ -1,6 +1,7 @@
 // Turning static triangles into navigation mesh tiles, and the tiles' byte form.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,23 @@ struct NavMeshData {
 /// (settings out of range, an area too large for the tile grid); empty geometry gives no tiles.
 bool BuildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings, NavMeshData& out,
                       std::string& error);
+
+/// How far a build running on another thread has come, and a way to stop it early.
+struct NavBuildProgress {
+  std::atomic<long> tilesDone{0};
+  std::atomic<long> tiles{0};  ///< 0 until the tile grid is known
+  std::atomic<bool> cancel{false};
+  /// 0..1; 0 before the grid is known.
+  float Fraction() const {
+    const long n = tiles.load();
+    return n > 0 ? static_cast<float>(tilesDone.load()) / static_cast<float>(n) : 0.0f;
+  }
+};
+
+/// As above, counting finished tiles into `progress`; a cancelled build returns false with the
+/// error "cancelled".
+bool BuildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings, NavMeshData& out,
+                      std::string& error, NavBuildProgress& progress);
 
 /// The checks BuildNavMeshData makes on its settings; empty when they are usable.
 std::string CheckNavBuildSettings(const NavBuildSettings& settings);

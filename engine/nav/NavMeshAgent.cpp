@@ -498,10 +498,13 @@ void NavMeshAgent::AfterCrowdUpdate(nav::CrowdState& crowd, float dt) {
   }
 
   Transform& t = GetTransform();
+  bool move = false;
   if (glm::distance(pos, m_position) > 1e-6f) {
     m_position = pos;
-    if (updatePosition) t.SetPosition(pos + Vec3(0, baseOffset, 0));
+    move = updatePosition;
   }
+  bool turn = false;
+  Quat now{1, 0, 0, 0};
   if (updateRotation && dt > 0) {
     const Vec3 flat(ag->vel[0], 0, ag->vel[2]);
     const float speedNow = glm::length(flat);
@@ -510,12 +513,20 @@ void NavMeshAgent::AfterCrowdUpdate(nav::CrowdState& crowd, float dt) {
       // Walking straight on, already facing the way: nothing to turn (most frames of most agents).
       if (!m_faced || glm::dot(dir, m_facedDir) < kSameHeading) {
         const Quat want = math::LookRotation(dir);
-        const Quat now = math::RotateTowards(t.Rotation(), want, std::max(angularSpeed, 0.0f) * dt);
-        t.SetRotation(now);
+        now = math::RotateTowards(t.Rotation(), want, std::max(angularSpeed, 0.0f) * dt);
+        turn = true;
         m_facedDir = dir;
         m_faced = std::abs(glm::dot(now, want)) >= 1 - 1e-7f;
       }
     }
+  }
+  // One change for the figure hanging below when it both walks and turns.
+  if (move && turn) {
+    t.SetPositionAndRotation(pos + Vec3(0, baseOffset, 0), now);
+  } else if (move) {
+    t.SetPosition(pos + Vec3(0, baseOffset, 0));
+  } else if (turn) {
+    t.SetRotation(now);
   }
   m_transformVersion = t.Version();
   m_objectPosition = t.Position();

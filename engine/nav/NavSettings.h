@@ -29,6 +29,10 @@ struct NavBuildSettings {
   int buildThreads = 0;
   /// Keep the built mesh in the user's cache folder and reuse it while the geometry is unchanged.
   bool useCache = true;
+  /// In a world that holds its frames for load work (World::SetHoldForLoadWork), a scene's mesh
+  /// that the cache does not hold is built on a worker thread once the scene has loaded, instead
+  /// of inside one long frame.
+  bool buildInBackground = true;
 };
 
 }  // namespace eng

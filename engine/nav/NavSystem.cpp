@@ -2,7 +2,10 @@
 #include "engine/nav/NavSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/data/Files.h"
@@ -47,6 +50,7 @@ NavSystem::NavSystem(World& world, NavBuildSettings settings)
 }
 
 NavSystem::~NavSystem() {
+  CancelBackgroundBuild();
   for (NavMeshAgent* a : m_agents) a->m_crowdIndex = -1;
 }
 
@@ -69,10 +73,23 @@ const NavBuildReport& NavSystem::Build() {
   return BuildFrom(geo);
 }
 
-const NavBuildReport& NavSystem::BuildFrom(const NavGeometry& geo) {
+/// A build on a worker thread: it owns what it reads and writes until `done`.
+struct NavSystem::BackgroundBuild {
+  NavGeometry geo;
+  NavBuildSettings settings;
+  NavBuildReport report;
+  NavBuildProgress progress;
+  NavMeshData data;
+  std::string error;
+  bool ok = false;
+  std::atomic<bool> done{false};
+  std::thread thread;
+};
+
+bool NavSystem::BeginBuild(const NavGeometry& geo, NavBuildReport& r, std::unique_ptr<nav::MeshState>& state,
+                           std::string& err) {
   m_dirty = false;
-  m_building = true;
-  NavBuildReport r;
+  r = NavBuildReport{};
   r.triangles = geo.TriangleCount();
   r.fingerprint = geo.Fingerprint(m_settings);
 
@@ -82,54 +99,54 @@ const NavBuildReport& NavSystem::BuildFrom(const NavGeometry& geo) {
   m_crowd->mesh = nullptr;
   m_mesh.reset();
 
-  auto state = std::make_unique<nav::MeshState>();
-  bool loaded = false;
-  std::string err = CheckNavBuildSettings(m_settings);
-  if (err.empty() && !geo.Empty() && m_settings.useCache) {
-    r.cacheFile = CacheFile();
-    std::error_code ec;
-    if (!std::filesystem::exists(r.cacheFile, ec)) {
-      r.cache = NavCacheState::Missing;
-    } else {
-      std::string why;
-      NavMeshData data;
-      std::optional<std::string> bytes = ReadFile(r.cacheFile, &why);
-      NavCacheRead read = bytes ? DecodeNavMeshData(*bytes, r.fingerprint, data, why) : NavCacheRead::Damaged;
-      if (read == NavCacheRead::Ok && !nav::CreateMeshState(data, m_settings, *state, why))
-        read = NavCacheRead::Damaged;
-      if (read == NavCacheRead::Ok) {
-        r.cache = NavCacheState::Hit;
-        loaded = true;
-      } else if (read == NavCacheRead::Stale) {
-        r.cache = NavCacheState::Stale;
-        Log::Info("navigation: cache " + r.cacheFile.string() + " is out of date; rebuilding");
-      } else {
-        r.cache = NavCacheState::Damaged;
-        Log::Warning("navigation: cache " + r.cacheFile.string() + " is damaged (" + why + "); rebuilding");
-        state = std::make_unique<nav::MeshState>();
-      }
-    }
+  state = std::make_unique<nav::MeshState>();
+  err = CheckNavBuildSettings(m_settings);
+  if (!err.empty() || geo.Empty()) return true;
+  if (!m_settings.useCache) return false;
+  r.cacheFile = CacheFile();
+  std::error_code ec;
+  if (!std::filesystem::exists(r.cacheFile, ec)) {
+    r.cache = NavCacheState::Missing;
+    return false;
   }
-
-  if (err.empty() && !geo.Empty() && !loaded) {
-    NavMeshData data;
-    if (BuildNavMeshData(geo, m_settings, data, err) && nav::CreateMeshState(data, m_settings, *state, err) &&
-        m_settings.useCache) {
-      std::string werr;
-      if (!UserFolders::Ensure(r.cacheFile.parent_path()) ||
-          !WriteFileAtomic(r.cacheFile, EncodeNavMeshData(data, r.fingerprint), &werr)) {
-        Log::Warning("navigation: cannot write the cache " + r.cacheFile.string() + (werr.empty() ? "" : ": " + werr));
-      }
-    }
+  std::string why;
+  NavMeshData data;
+  std::optional<std::string> bytes = ReadFile(r.cacheFile, &why);
+  NavCacheRead read = bytes ? DecodeNavMeshData(*bytes, r.fingerprint, data, why) : NavCacheRead::Damaged;
+  if (read == NavCacheRead::Ok && !nav::CreateMeshState(data, m_settings, *state, why)) read = NavCacheRead::Damaged;
+  if (read == NavCacheRead::Ok) {
+    r.cache = NavCacheState::Hit;
+    return true;
   }
+  if (read == NavCacheRead::Stale) {
+    r.cache = NavCacheState::Stale;
+    Log::Info("navigation: cache " + r.cacheFile.string() + " is out of date; rebuilding");
+  } else {
+    r.cache = NavCacheState::Damaged;
+    Log::Warning("navigation: cache " + r.cacheFile.string() + " is damaged (" + why + "); rebuilding");
+    state = std::make_unique<nav::MeshState>();
+  }
+  return false;
+}
 
+namespace {
+void WriteCache(const NavBuildReport& r, const NavMeshData& data) {
+  std::string werr;
+  if (!UserFolders::Ensure(r.cacheFile.parent_path()) ||
+      !WriteFileAtomic(r.cacheFile, EncodeNavMeshData(data, r.fingerprint), &werr)) {
+    Log::Warning("navigation: cannot write the cache " + r.cacheFile.string() + (werr.empty() ? "" : ": " + werr));
+  }
+}
+}  // namespace
+
+void NavSystem::EndBuild(NavBuildReport r, std::unique_ptr<nav::MeshState> state, const std::string& err, bool empty) {
   if (!err.empty()) {
     r.ok = false;
     r.error = err;
     Log::Error("navigation: the mesh cannot be built: " + err);
   } else {
     r.ok = true;
-    if (geo.Empty()) {
+    if (empty) {
       Log::Info("navigation: no walkable static geometry in the scene; agents stay off the mesh");
     } else {
       m_mesh = std::make_unique<NavMesh>(std::move(state));
@@ -144,8 +161,82 @@ const NavBuildReport& NavSystem::BuildFrom(const NavGeometry& geo) {
   m_report = r;
   m_building = false;
   ResetCrowd(std::max(64, static_cast<int>(m_agents.size()) * 2), true);
+}
+
+const NavBuildReport& NavSystem::BuildFrom(const NavGeometry& geo) {
+  CancelBackgroundBuild();
+  m_building = true;
+  NavBuildReport r;
+  std::unique_ptr<nav::MeshState> state;
+  std::string err;
+  if (!BeginBuild(geo, r, state, err)) {
+    NavMeshData data;
+    if (BuildNavMeshData(geo, m_settings, data, err) && nav::CreateMeshState(data, m_settings, *state, err) &&
+        m_settings.useCache) {
+      WriteCache(r, data);
+    }
+  }
+  EndBuild(std::move(r), std::move(state), err, geo.Empty());
   return m_report;
 }
+
+void NavSystem::BuildInBackground() {
+  CancelBackgroundBuild();
+  auto job = std::make_unique<BackgroundBuild>();
+  job->geo = NavGeometry::Collect(m_world, m_settings.walkableLayers);
+  m_building = true;
+  std::unique_ptr<nav::MeshState> state;
+  std::string err;
+  if (BeginBuild(job->geo, job->report, state, err)) {
+    // From the cache, or nothing to build: as quick as any other part of the load.
+    EndBuild(std::move(job->report), std::move(state), err, job->geo.Empty());
+    return;
+  }
+  job->settings = m_settings;
+  BackgroundBuild* j = job.get();
+  try {
+    job->thread = std::thread([j] {
+      j->ok = BuildNavMeshData(j->geo, j->settings, j->data, j->error, j->progress);
+      j->done = true;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: build here after all.
+    m_building = false;
+    BuildFrom(job->geo);
+    return;
+  }
+  m_job = std::move(job);
+  // Agents wait off the mesh until it is taken in; m_building keeps queries from starting another.
+}
+
+void NavSystem::AdoptBackgroundBuild(bool wait) {
+  if (!m_job || (!wait && !m_job->done)) return;
+  std::unique_ptr<BackgroundBuild> job = std::move(m_job);
+  job->thread.join();
+  std::string err = job->error;
+  auto state = std::make_unique<nav::MeshState>();
+  if (job->ok && nav::CreateMeshState(job->data, job->settings, *state, err) && job->settings.useCache) {
+    WriteCache(job->report, job->data);
+  }
+  EndBuild(std::move(job->report), std::move(state), err, job->geo.Empty());
+}
+
+void NavSystem::CancelBackgroundBuild() {
+  if (!m_job) return;
+  m_job->progress.cancel = true;
+  m_job->thread.join();
+  m_job.reset();
+  m_building = false;
+}
+
+float NavSystem::BuildProgress() const { return m_job ? m_job->progress.Fraction() : 1.0f; }
+
+float NavSystem::LoadWork() {
+  AdoptBackgroundBuild(false);
+  return m_job ? m_job->progress.Fraction() : -1.0f;
+}
+
+void NavSystem::FinishLoadWork() { AdoptBackgroundBuild(true); }
 
 void NavSystem::ResetCrowd(int capacity, bool everyone) {
   nav::CrowdState& cs = *m_crowd;
@@ -176,11 +267,14 @@ void NavSystem::ResetCrowd(int capacity, bool everyone) {
 }
 
 NavMesh* NavSystem::Mesh() {
+  // A query cannot do without the mesh: it waits for a background build.
+  if (m_job) AdoptBackgroundBuild(true);
   if (m_dirty && !m_building) Build();
   return m_mesh.get();
 }
 
 nav::CrowdState* NavSystem::Crowd() {
+  if (m_job) AdoptBackgroundBuild(true);
   if (m_dirty && !m_building) Build();
   return m_crowd->crowd ? m_crowd.get() : nullptr;
 }
@@ -213,6 +307,8 @@ void NavSystem::ClearFocus() { m_crowd->hasFocus = false; }
 bool NavSystem::HasFocus() const { return m_crowd->hasFocus; }
 
 void NavSystem::OnFrame(float dt) {
+  AdoptBackgroundBuild(false);
+  if (m_job) return;  // agents wait off the mesh
   if (m_dirty && !m_building) Build();
   if (!m_crowd->crowd || dt <= 0) return;
   ++m_crowd->frame;
@@ -226,9 +322,20 @@ void NavSystem::OnFrame(float dt) {
   }
 }
 
-void NavSystem::OnSceneUnload() { m_dirty = true; }
+void NavSystem::OnSceneUnload() {
+  CancelBackgroundBuild();  // it was for the scene going away
+  m_dirty = true;
+}
 
-void NavSystem::OnSceneLoaded() { Build(); }
+void NavSystem::OnSceneLoaded() {
+  // A world that waits for its frames anyway (headless, scripted, tests) builds at once, as it
+  // always did, so that everything after the load sees the mesh.
+  if (m_settings.buildInBackground && m_world.HoldsForLoadWork()) {
+    BuildInBackground();
+  } else {
+    Build();
+  }
+}
 
 NavMesh* NavMesh::Current() {
   World* w = World::CurrentOrNull();

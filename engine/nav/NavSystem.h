@@ -54,8 +54,16 @@ class NavSystem : public System {
   void SetCacheKey(std::string key) { m_cacheKey = std::move(key); }
 
   /// Gathers the static geometry now and builds the mesh, or loads it from the cache; agents are
-  /// placed on the new mesh where they stand.
+  /// placed on the new mesh where they stand. A build running in the background is dropped.
   const NavBuildReport& Build();
+  /// Gathers the static geometry now; a mesh the cache holds is loaded at once, otherwise it is
+  /// built on a worker thread and taken in by the first frame or query after it is done (or by
+  /// FinishLoadWork). Agents wait off the mesh meanwhile.
+  void BuildInBackground();
+  /// True while a background build runs.
+  bool Building() const { return m_job != nullptr; }
+  /// The share of the background build done, 0..1 (1 when none runs).
+  float BuildProgress() const;
   /// As Build, from geometry given directly (tools, benchmarks).
   const NavBuildReport& BuildFrom(const NavGeometry& geometry);
   /// Marks the mesh out of date; the next frame or query rebuilds it.
@@ -80,6 +88,8 @@ class NavSystem : public System {
   void OnFrame(float dt) override;
   void OnSceneUnload() override;
   void OnSceneLoaded() override;
+  float LoadWork() override;
+  void FinishLoadWork() override;
 
  private:
   friend class NavMeshAgent;
@@ -91,6 +101,15 @@ class NavSystem : public System {
   /// on the old crowd.
   void ResetCrowd(int capacity, bool everyone);
   std::filesystem::path CacheFile() const;
+  struct BackgroundBuild;
+  /// Drops the old mesh and crowd and starts a report for `geo`; tries the cache. True when the
+  /// mesh came from the cache (or there is nothing to build), with `state` filled.
+  bool BeginBuild(const NavGeometry& geo, NavBuildReport& r, std::unique_ptr<nav::MeshState>& state, std::string& err);
+  /// Takes in a built (or loaded) mesh, logs the outcome and places every agent on it.
+  void EndBuild(NavBuildReport r, std::unique_ptr<nav::MeshState> state, const std::string& err, bool empty);
+  /// Takes in the background build if it is done (or, with `wait`, once it is).
+  void AdoptBackgroundBuild(bool wait);
+  void CancelBackgroundBuild();
 
   World& m_world;
   NavBuildSettings m_settings;
@@ -100,6 +119,7 @@ class NavSystem : public System {
   NavBuildReport m_report;
   std::unique_ptr<NavMesh> m_mesh;
   std::unique_ptr<nav::CrowdState> m_crowd;
+  std::unique_ptr<BackgroundBuild> m_job;
   std::vector<NavMeshAgent*> m_agents;  ///< enabled agents, in the order they were enabled
   int m_coasting = 0;
 };

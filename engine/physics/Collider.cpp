@@ -14,7 +14,10 @@ namespace eng {
 
 using namespace physics_detail;
 
-KW_REGISTER_COMPONENT(Collider, "Collider") { t.Field("isTrigger", &Collider::isTrigger); }
+KW_REGISTER_COMPONENT(Collider, "Collider") {
+  t.Field("isTrigger", &Collider::isTrigger);
+  t.Field("layerMask", &Collider::layerMask);
+}
 
 KW_REGISTER_COMPONENT(BoxCollider, "BoxCollider") {
   t.Field("center", &BoxCollider::center);

@@ -23,6 +23,11 @@ class Collider : public Component, public GeometryProvider {
  public:
   /// A trigger reports overlaps (OnTriggerEnter/Stay/Exit) and never pushes anything.
   bool isTrigger = false;
+  /// The layers this collider is tested against, on top of the world's layer matrix: a pair is
+  /// tested only when each side's layer is in the other's mask. A trigger that only one kind of
+  /// collider reads costs nothing beside the others. On a rigid body's solid colliders the body
+  /// is tested against the layers of any of them.
+  LayerMask layerMask = ~0u;
 
   /// The rigid body this collider belongs to, or null when it is static. Valid after the next
   /// physics step or query once the hierarchy changed.

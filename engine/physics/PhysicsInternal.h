@@ -32,6 +32,7 @@ struct ColliderProxy : Proxy {
   Vec3 scale{1, 1, 1};
   unsigned long version = ~0ul;
   int layer = -1;
+  LayerMask mask = ~0u;  ///< the collider's layerMask as last applied
   int childIndex = -1;
   btTransform localToBody = btTransform::getIdentity();
   /// Step at which code last moved the collider, for scenery (which ray casts keep apart while it

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsRay.h"
@@ -62,6 +64,17 @@ struct OverlapFilter : btOverlapFilterCallback {
   }
 };
 
+/// Whether two convex shapes overlap: the distance between their cores against their margins,
+/// with no contact points and no penetration depth, which is all a trigger needs to know.
+bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
+  btVector3 guess = tb.getOrigin() - ta.getOrigin();
+  if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
+  btGjkEpaSolver2::sResults r;
+  if (btGjkEpaSolver2::Distance(&a, ta, &b, tb, guess, r)) return r.distance <= a.getMargin() + b.getMargin();
+  // The cores themselves meet; a failed search only happens on shapes that touch, so it counts.
+  return true;
+}
+
 struct PairKey {
   std::uint64_t a, b;
   auto operator<=>(const PairKey&) const = default;
@@ -85,10 +98,27 @@ struct PairState {
 
 }  // namespace
 
+struct Impl;
+
+/// The dispatcher that hands trigger pairs to the system instead of generating their contacts.
+struct Dispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  Impl* impl = nullptr;
+};
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+
+/// One collider's shape where the step sees it.
+struct PlacedShape {
+  ColliderProxy* collider;
+  const btCollisionShape* shape;
+  btTransform world;
+};
+
 struct Impl {
   World* world = nullptr;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
-  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<Dispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> dyn;
@@ -99,6 +129,8 @@ struct Impl {
   std::vector<std::unique_ptr<JointProxy>> joints;
   std::array<LayerMask, 32> matrix;
   std::map<PairKey, PairState> pairs;
+  /// Trigger pairs found overlapping by the step's collision pass, in no order.
+  std::vector<std::pair<ColliderProxy*, ColliderProxy*>> triggerOverlaps;
   bool dirty = true;
   long steps = 0;
   long shapeBuilds = 0;
@@ -115,7 +147,9 @@ struct Impl {
   Impl() {
     matrix.fill(AllLayers);
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<Dispatcher>(config.get());
+    dispatcher->impl = this;
+    dispatcher->setNearCallback(&NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     // A moving box is stretched ahead along its last step, so a walker re-enters the tree (and
     // searches it for new pairs) every few steps rather than at nearly every one.
@@ -145,8 +179,17 @@ struct Impl {
 
   void AddOwnObject(ColliderProxy& cp) {
     int layer = cp.layer;
-    dyn->addCollisionObject(cp.object.get(), static_cast<int>(LayerBit(layer)), static_cast<int>(matrix[layer]));
+    dyn->addCollisionObject(cp.object.get(), static_cast<int>(LayerBit(layer)),
+                            static_cast<int>(matrix[layer] & cp.mask));
     raysRepartition = true;
+  }
+
+  /// What a body is tested against: the layers any of its solid colliders asks for.
+  LayerMask BodyMask(const BodyProxy& b) const {
+    if (b.children.empty()) return AllLayers;
+    LayerMask m = 0;
+    for (const ColliderProxy* c : b.children) m |= c->mask;
+    return m;
   }
 
   void RemoveOwnObject(ColliderProxy& cp) {
@@ -260,10 +303,12 @@ struct Impl {
     sig.insert(sig.end(), {c.isTrigger ? 1.0f : 0.0f, scale.x, scale.y, scale.z});
     c.AppendSignature(sig);
     int layer = c.GetObject().Layer();
-    if (want != cp.body || sig != cp.signature || layer != cp.layer || (!cp.shape && cp.signature.empty())) {
+    if (want != cp.body || sig != cp.signature || layer != cp.layer || c.layerMask != cp.mask ||
+        (!cp.shape && cp.signature.empty())) {
       Detach(cp);
       cp.signature = sig;
       cp.layer = layer;
+      cp.mask = c.layerMask;
       Attach(cp, want, scale);
       cp.version = t.Version();
       if (want) want->queryLayers = QueryLayers(*want);
@@ -293,7 +338,7 @@ struct Impl {
     if (b.inWorld) return;
     int layer = b.raw->GetObject().Layer();
     b.layer = layer;
-    dyn->addRigidBody(b.body.get(), static_cast<int>(LayerBit(layer)), static_cast<int>(matrix[layer]));
+    dyn->addRigidBody(b.body.get(), static_cast<int>(LayerBit(layer)), static_cast<int>(matrix[layer] & BodyMask(b)));
     b.inWorld = true;
     raysRepartition = true;
     ApplyGravityFlag(b);
@@ -658,8 +703,65 @@ struct Impl {
     return b->children.size() == 1 ? b->children[0] : nullptr;
   }
 
+  /// The colliders a collision object stands for, placed where the step sees them; false when
+  /// one of them is not convex (a triangle mesh), which leaves the pair to contact generation.
+  static bool PlacedShapes(const btCollisionObject& o, std::vector<PlacedShape>& out) {
+    auto* p = static_cast<Proxy*>(o.getUserPointer());
+    if (!p->isBody) {
+      auto* cp = static_cast<ColliderProxy*>(p);
+      if (!cp->shape || !cp->shape->isConvex()) return false;
+      out.push_back({cp, cp->shape.get(), o.getWorldTransform()});
+      return true;
+    }
+    auto* b = static_cast<BodyProxy*>(p);
+    for (ColliderProxy* c : b->children) {
+      if (!c->shape || !c->shape->isConvex()) return false;
+      out.push_back({c, c->shape.get(), o.getWorldTransform() * b->compound->getChildTransform(c->childIndex)});
+    }
+    return true;
+  }
+
+  /// A broadphase pair with a trigger on one side gets an overlap answer instead of contacts:
+  /// true when the pair was handled here, false to leave it to contact generation.
+  bool TriggerPair(btBroadphasePair& pair) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* x0 = static_cast<Proxy*>(o0->getUserPointer());
+    auto* x1 = static_cast<Proxy*>(o1->getUserPointer());
+    if (!x0 || !x1 || (!IsTrigger(x0) && !IsTrigger(x1))) return false;
+    if (pair.m_algorithm) return false;  // already handled by contacts (a mesh side)
+    if (!dispatcher->needsCollision(o0, o1)) return true;
+    static thread_local std::vector<PlacedShape> side0, side1;
+    side0.clear();
+    side1.clear();
+    if (!PlacedShapes(*o0, side0) || !PlacedShapes(*o1, side1)) return false;
+    for (const PlacedShape& a : side0) {
+      for (const PlacedShape& b : side1) {
+        if (a.collider == b.collider) continue;
+        if (ConvexOverlap(*static_cast<const btConvexShape*>(a.shape), a.world,
+                          *static_cast<const btConvexShape*>(b.shape), b.world)) {
+          triggerOverlaps.emplace_back(a.collider, b.collider);
+        }
+      }
+    }
+    return true;
+  }
+
   std::map<PairKey, PairState> CollectContacts() {
     std::map<PairKey, PairState> now;
+    for (auto [c0, c1] : triggerOverlaps) {
+      bool swapped = IdKey(c1->raw) < IdKey(c0->raw);
+      ColliderProxy* a = swapped ? c1 : c0;
+      ColliderProxy* b = swapped ? c0 : c1;
+      PairState& s = now[PairKey{IdKey(a->raw), IdKey(b->raw)}];
+      if (s.pa) continue;
+      s.a = a->collider;
+      s.b = b->collider;
+      s.pa = a;
+      s.pb = b;
+      s.trigger = true;
+    }
+    triggerOverlaps.clear();
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -874,6 +976,11 @@ struct Impl {
   }
 };
 
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  if (static_cast<Dispatcher&>(d).impl->TriggerPair(pair)) return;
+  btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
 }  // namespace physics_detail
 
 // ---- The system ----------------------------------------------------------------------------------
@@ -929,6 +1036,7 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
     if (rb.angularDrag > 0) body.setAngularVelocity(body.getAngularVelocity() / (1 + rb.angularDrag * dt));
   }
   I.NoteJointBodies();
+  I.triggerOverlaps.clear();
   I.dyn->stepSimulation(dt, 0);
   ++I.steps;
   I.raysMoved = true;

@@ -36,6 +36,25 @@ void LoadingScene::OnStart() {
 
 void LoadingScene::OnFrame() {
   eng::World& world = GetObject().GetWorld();
+  if (m_kept && m_op && m_op->failed) {
+    eng::Log::Error("loading \"" + target + "\" failed: " + m_op->error);
+    m_op.reset();
+    world.Destroy(&GetTransform().Root().GetObject());
+    SceneFlow::Go(world, SceneFlow::kTitle);
+    return;
+  }
+  if (m_kept) {
+    // Over the new scene while it waits for its work (its navigation mesh): the last tenth of
+    // the bar is that work; then the screen goes.
+    const float work = world.LoadWorkProgress();
+    if (work < 0) {
+      Show(1);  // drawn full in its last frame
+      world.Destroy(&GetTransform().Root().GetObject());
+      return;
+    }
+    Show(0.9f + 0.1f * work);
+    return;
+  }
   if (!m_op) {
     if (++m_frames < 2) return;
     m_op = world.LoadSceneInBackground(target);
@@ -52,7 +71,12 @@ void LoadingScene::OnFrame() {
   Show(std::min(real, m_shown + barSpeed * eng::Time::UnscaledDeltaTime()));
   // The read is done at 0.9; the switch (the rest of the work) happens once the bar shows it.
   if (real >= 0.9f && m_shown >= real) {
-    Show(1);
+    // The screen stays over the new scene until the work that scene waits for is done. Its
+    // name goes, so that nothing of the new scene finds it instead of its own canvas.
+    eng::SceneObject& root = GetTransform().Root().GetObject();
+    root.SetName("Loading screen (leaving)");
+    world.MarkSurvivesLoad(root);
+    m_kept = true;
     m_op->allowSceneActivation = true;
   }
 }

@@ -25,7 +25,9 @@ class SceneLoader {
 /// The controller of the loading scene. One frame after it first runs (so the scene is drawn
 /// at 0 before the work starts) it starts the background load of SceneLoader::pendingScene; the
 /// bar moves towards the load's progress, never past it, at most `barSpeed` a second, and the
-/// scene switches once the bar has caught up with a finished read. A failed load goes to the title.
+/// scene switches once the bar has caught up with a finished read. The screen stays over the new
+/// scene while that scene waits for work of its own (its navigation mesh being built), with the
+/// last tenth of the bar following it, and goes when it is done. A failed load goes to the title.
 class LoadingScene : public eng::Component {
   KW_COMPONENT(LoadingScene, eng::Component)
  public:
@@ -45,4 +47,5 @@ class LoadingScene : public eng::Component {
   std::shared_ptr<eng::SceneLoadOperation> m_op;
   float m_shown = 0;
   int m_frames = 0;
+  bool m_kept = false;  ///< kept over the new scene
 };

@@ -44,9 +44,18 @@ Json SolidPart(const std::string& name, V3 at, V3 size, const char* color) {
   return o;
 }
 
-/// A trigger volume of `size` whose bottom sits on the object's origin.
+/// The player's layer (Player.cpp): its probe is the only reader of these props' triggers.
+constexpr int kPlayerLayer = 8;
+
+/// A trigger volume of `size` whose bottom sits on the object's origin. It is tested against the
+/// player's layer only: people walking through the school's areas and rooms would otherwise each
+/// be tested against it, and told of it, every physics step, for nothing.
 Json Trigger(V3 size) {
-  return {{"type", "BoxCollider"}, {"isTrigger", true}, {"center", Vec({0, size.y / 2, 0})}, {"size", Vec(size)}};
+  return {{"type", "BoxCollider"},
+          {"isTrigger", true},
+          {"layerMask", 1u << kPlayerLayer},
+          {"center", Vec({0, size.y / 2, 0})},
+          {"size", Vec(size)}};
 }
 
 /// A seat: the object's placement is where the player sits, facing its forward.

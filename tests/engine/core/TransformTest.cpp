@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -115,6 +116,115 @@ TEST_F(TransformTest, world_values_read_once_follow_later_changes_above) {
     ExpectNear(leaf.GetTransform().Rotation() * eng::math::Forward,
                Vec3(leaf.GetTransform().LocalToWorld() * eng::Vec4(eng::math::Forward, 0)));
   }
+}
+
+/// The world matrix worked out from the local values alone, with no cache.
+eng::Mat4 ReferenceWorld(const eng::Transform& t) {
+  eng::Mat4 m = eng::math::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+  for (const eng::Transform* p = t.Parent(); p; p = p->Parent())
+    m = eng::math::TRS(p->LocalPosition(), p->LocalRotation(), p->LocalScale()) * m;
+  return m;
+}
+
+TEST_F(TransformTest, world_matrices_stay_right_through_mixed_sets_above_and_below) {
+  // A figure-like tree: a root, a spine of four, and two leaves on each spine bone. Random sets
+  // of every kind land anywhere, with reads of random transforms now and then, so that changes
+  // meet subtrees that are already marked and ones that were just read clean.
+  std::vector<eng::Transform*> all;
+  auto& root = world.CreateObject("Root");
+  all.push_back(&root.GetTransform());
+  eng::SceneObject* spine = &root;
+  for (int i = 0; i < 4; ++i) {
+    spine = &world.CreateObject("Spine" + std::to_string(i), spine);
+    all.push_back(&spine->GetTransform());
+    for (int k = 0; k < 2; ++k) all.push_back(&world.CreateObject("Leaf", spine).GetTransform());
+  }
+  eng::Random rng(5);
+  auto vec = [&](float r) { return Vec3(rng.Range(-r, r), rng.Range(-r, r), rng.Range(-r, r)); };
+  auto rot = [&] { return eng::math::Euler(vec(180)); };
+  std::vector<unsigned long> versions(all.size());
+  for (int round = 0; round < 400; ++round) {
+    for (std::size_t i = 0; i < all.size(); ++i) versions[i] = all[i]->Version();
+    eng::Transform& t = *all[static_cast<std::size_t>(rng.Range(0, static_cast<int>(all.size())))];
+    switch (rng.Range(0, 7)) {
+      case 0:
+        t.SetLocalPosition(vec(3));
+        break;
+      case 1:
+        t.SetLocalRotation(rot());
+        break;
+      case 2:
+        t.SetLocalScale(Vec3(rng.Range(0.5f, 2.0f)));
+        break;
+      case 3:
+        t.SetPosition(vec(5));
+        break;
+      case 4:
+        t.SetRotation(rot());
+        break;
+      case 5:
+        t.SetPositionAndRotation(vec(5), rot());
+        break;
+      default:
+        t.SetLocalPositionAndRotation(vec(3), rot());
+        break;
+    }
+    // Whatever was set and wherever, everything at and below it has a new version, and
+    // nothing else does.
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const bool below = all[i]->IsChildOf(t);
+      EXPECT_EQ(all[i]->Version() != versions[i], below) << "round " << round << ", transform " << i;
+    }
+    if (rng.Range(0, 3) == 0) {
+      eng::Transform& read = *all[static_cast<std::size_t>(rng.Range(0, static_cast<int>(all.size())))];
+      (void)read.Position();
+    }
+    if (round % 10 == 9) {
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        const eng::Mat4 want = ReferenceWorld(*all[i]);
+        const eng::Mat4& got = all[i]->LocalToWorld();
+        for (int c = 0; c < 4; ++c) {
+          for (int r = 0; r < 4; ++r) ASSERT_NEAR(got[c][r], want[c][r], 1e-3f) << "round " << round << ", " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TransformTest, a_second_change_above_an_unread_child_still_moves_it) {
+  auto& root = world.CreateObject("Root");
+  auto& child = world.CreateObject("Child", &root);
+  child.GetTransform().SetLocalPosition({0, 0, 1});
+  ExpectNear(child.GetTransform().Position(), {0, 0, 1});
+  const unsigned long clean = child.GetTransform().Version();
+  root.GetTransform().SetPosition({1, 0, 0});
+  const unsigned long once = child.GetTransform().Version();
+  EXPECT_NE(once, clean);
+  root.GetTransform().SetPosition({2, 0, 0});  // the child is still marked from the first change
+  EXPECT_NE(child.GetTransform().Version(), once);
+  ExpectNear(child.GetTransform().Position(), {2, 0, 1});
+  EXPECT_EQ(child.GetTransform().Version(), child.GetTransform().Version()) << "reading changes nothing";
+}
+
+TEST_F(TransformTest, position_and_rotation_in_one_call_match_the_two_calls) {
+  auto& parent = world.CreateObject("P");
+  parent.GetTransform().SetPosition({3, 1, -2});
+  parent.GetTransform().SetEulerAngles({10, 70, 0});
+  parent.GetTransform().SetLocalScale({2, 2, 2});
+  auto& a = world.CreateObject("A", &parent);
+  auto& b = world.CreateObject("B", &parent);
+  const Vec3 p{5, -1, 4};
+  const eng::Quat r = eng::math::Euler(20, -35, 5);
+  a.GetTransform().SetPosition(p);
+  a.GetTransform().SetRotation(r);
+  b.GetTransform().SetPositionAndRotation(p, r);
+  ExpectNear(b.GetTransform().Position(), p);
+  ExpectNear(b.GetTransform().LocalPosition(), a.GetTransform().LocalPosition());
+  EXPECT_LT(eng::math::Angle(b.GetTransform().Rotation(), r), 0.01f);
+  EXPECT_LT(eng::math::Angle(b.GetTransform().LocalRotation(), a.GetTransform().LocalRotation()), 0.01f);
+  b.GetTransform().SetLocalPositionAndRotation({0, 1, 0}, eng::math::Euler(0, 90, 0));
+  ExpectNear(b.GetTransform().LocalPosition(), {0, 1, 0});
+  ExpectNear(b.GetTransform().Position(), parent.GetTransform().TransformPoint({0, 1, 0}));
 }
 
 TEST_F(TransformTest, reparenting_keeps_or_resets_the_world_placement) {

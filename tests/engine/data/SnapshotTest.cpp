@@ -45,6 +45,29 @@ TEST(Snapshot, shows_statics_objects_fields_and_new_log_lines) {
   EXPECT_EQ(s["log"][0]["text"], "hello from the test");
 }
 
+TEST(Snapshot, its_text_made_object_by_object_is_the_documents_text) {
+  eng::Log::SetEcho(false);
+  eng::World world;
+  auto text = [&](std::size_t mark) {
+    return eng::BuildSnapshot(world, mark).dump(1, ' ', false, eng::Json::error_handler_t::replace);
+  };
+  EXPECT_EQ(eng::SnapshotText(world), text(0)) << "no objects at all";
+  auto& a = world.CreateObject("A");
+  a.AddComponent<eng::Spinner>().degreesPerSecond = {0, 10, 0};
+  auto& b = world.CreateObject("B \"quoted\"\nname", &a);
+  b.SetTag("Enemy");
+  world.CreateObject("C", &b);
+  auto& gone = world.CreateObject("Gone", &a);
+  world.CreateObject("Under", &gone);
+  world.Destroy(&gone);  // pending: left out, with what hangs below it
+  world.CreateObject("Root 2").AddComponent<eng::Spinner>();
+  const std::size_t mark = eng::Log::Lines().size();
+  eng::Log::Info("a line with \"objects\": [] in it\nand a break");
+  eng::Log::Info(std::string("bad utf-8 \xff here"));
+  EXPECT_EQ(eng::SnapshotText(world, mark), text(mark));
+  EXPECT_EQ(eng::SnapshotText(world), text(0)) << "the whole log";
+}
+
 TEST(Snapshot, named_values_read_and_write_statics_and_fields) {
   eng::World world;
   auto& cube = world.CreateObject("Cube");

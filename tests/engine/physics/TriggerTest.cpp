@@ -1,5 +1,8 @@
 // Trigger enter, stay and exit across physics steps, and the exits that disabling or destroying
 // a collider causes.
+#include <algorithm>
+#include <cmath>
+
 #include "PhysicsFixture.h"
 
 using namespace eng;
@@ -153,6 +156,117 @@ TEST_F(TriggerTest, a_trigger_ignores_its_own_body_and_masked_layers) {
   ProbeAt(2.5f);
   Steps(2);
   EXPECT_TRUE(g_events.empty());
+}
+
+TEST_F(TriggerTest, a_zone_masked_to_one_layer_hears_only_colliders_on_it) {
+  // A zone like the school's named areas: read by the player's probe only, while people of
+  // another layer walk through it.
+  player->SetLayer(8);
+  probe->SetLayer(8);
+  auto& zone = Box("Zone", {0, 0, 20}, {6, 4, 6});
+  zone.GetComponent<BoxCollider>()->isTrigger = true;
+  zone.GetComponent<BoxCollider>()->layerMask = LayerBit(8);
+  zone.AddComponent<TriggerLog>();
+  auto& walker = world.CreateObject("Walker");
+  walker.SetLayer(15);
+  walker.GetTransform().SetPosition({1, 0, 20});
+  walker.AddComponent<CapsuleCollider>();
+  Body(walker, 60).isKinematic = true;
+  walker.AddComponent<TriggerLog>();
+  ProbeAt(20);
+  Steps(2);
+  // The player's object hears of its capsule and of its probe; nothing of the walker anywhere.
+  EXPECT_EQ(
+      ByStep(g_events),
+      (std::vector<std::string>{"Player enter Zone@1", "Player enter Zone@1", "Probe enter Zone@1",
+                                "Zone enter Player@1", "Zone enter Probe@1", "Player stay Zone@2", "Player stay Zone@2",
+                                "Probe stay Zone@2", "Zone stay Player@2", "Zone stay Probe@2"}));
+  // Widening the mask lets the walker in at the next step; narrowing it again sends its exit.
+  g_events.clear();
+  zone.GetComponent<BoxCollider>()->layerMask = LayerBit(8) | LayerBit(15);
+  Steps(1);
+  EXPECT_NE(std::find(g_events.begin(), g_events.end(), "Walker enter Zone@3"), g_events.end());
+  g_events.clear();
+  zone.GetComponent<BoxCollider>()->layerMask = LayerBit(8);
+  Steps(1);
+  EXPECT_NE(std::find(g_events.begin(), g_events.end(), "Walker exit Zone@4"), g_events.end());
+  EXPECT_EQ(std::count_if(g_events.begin(), g_events.end(),
+                          [](const std::string& e) { return e.find("Walker") != std::string::npos; }),
+            2)
+      << "the walker's exit, told to both sides, and nothing else";
+}
+
+TEST_F(TriggerTest, either_side_of_a_pair_can_mask_the_other_out) {
+  auto& zone = Box("Zone", {0, 0, 3}, {4, 4, 4});
+  zone.GetComponent<BoxCollider>()->isTrigger = true;
+  zone.AddComponent<TriggerLog>();
+  zone.SetLayer(4);
+  probe->GetComponent<SphereCollider>()->layerMask = ~LayerBit(4);
+  player->GetComponent<CapsuleCollider>()->layerMask = ~LayerBit(4);
+  ProbeAt(3);
+  Steps(2);
+  for (const std::string& e : g_events) EXPECT_EQ(e.find("Zone"), std::string::npos) << e;
+}
+
+TEST_F(TriggerTest, overlaps_follow_the_shapes_not_their_boxes) {
+  // A zone turned 45 degrees: its bounding box reaches far beyond its corners.
+  auto& zone = Box("Zone", {0, 0, 10}, {4, 4, 4});
+  zone.GetTransform().SetEulerAngles({0, 45, 0});
+  zone.GetComponent<BoxCollider>()->isTrigger = true;
+  zone.AddComponent<TriggerLog>();
+  struct Case {
+    const char* what;
+    Vec3 at;  ///< where the probe's centre goes (radius 0.3)
+    bool inside;
+  };
+  const float corner = 2 * std::sqrt(2.0f);  // the corner's distance from the centre
+  const Case cases[] = {
+      {"in the bounding box, beside the corner", {corner - 0.5f, 0, 10 + corner - 0.5f}, false},
+      {"deep inside", {0, 0, 10}, true},
+      {"just over a corner", {0, 0, 10 + corner + 0.25f}, true},
+      {"just clear of that corner", {0, 0, 10 + corner + 0.35f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProbeAt(-20);  // out of everything, so that each case starts with an enter or nothing
+    Steps(1);
+    g_events.clear();
+    player->GetTransform().SetPosition(c.at - Vec3{0, 0, 0.8f});
+    Steps(1);
+    const std::string enter = "Zone enter Probe@" + std::to_string(PhysicsSystem::Get().StepCount());
+    EXPECT_EQ(std::find(g_events.begin(), g_events.end(), enter) != g_events.end(), c.inside);
+  }
+}
+
+TEST_F(TriggerTest, a_body_of_two_colliders_is_heard_collider_by_collider) {
+  auto& zone = Box("Zone", {0, 0, 30}, {2, 2, 2});
+  zone.GetComponent<BoxCollider>()->isTrigger = true;
+  zone.AddComponent<TriggerLog>();
+  auto& cart = world.CreateObject("Cart");
+  cart.GetTransform().SetPosition({0, 0, 30});
+  cart.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+  auto& tail = world.CreateObject("Tail", &cart);
+  tail.GetTransform().SetLocalPosition({0, 0, 4});  // out of the zone
+  tail.AddComponent<SphereCollider>().radius = 0.3f;
+  Body(cart, 5).isKinematic = true;
+  Steps(1);
+  EXPECT_EQ(ByStep(g_events), (std::vector<std::string>{"Zone enter Cart@1"}));
+  g_events.clear();
+  cart.GetTransform().SetPosition({0, 0, 26});  // now the tail is in and the cart is out
+  Steps(1);
+  EXPECT_EQ(ByStep(g_events), (std::vector<std::string>{"Zone enter Tail@2", "Zone exit Cart@2"}));
+}
+
+TEST_F(TriggerTest, a_mesh_trigger_still_sees_what_enters_it) {
+  auto& zone = world.CreateObject("MeshZone");
+  zone.GetTransform().SetPosition({0, 0, 40});
+  auto& mesh = zone.AddComponent<MeshCollider>();
+  mesh.isTrigger = true;
+  ASSERT_TRUE(mesh.SetMesh({{-3, 0, -3}, {3, 0, -3}, {3, 0, 3}, {-3, 0, 3}}, {0, 1, 2, 0, 2, 3}));
+  zone.AddComponent<TriggerLog>();
+  ProbeAt(40);
+  Steps(1);
+  EXPECT_NE(std::find(g_events.begin(), g_events.end(), "MeshZone enter Probe@1"), g_events.end());
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 // and the loading scene's bar follows the background load's real progress into the target.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "../../support/TempContent.h"
+#include "engine/core/BasicComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneFiles.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/platform/UserFolders.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScreenFader.h"
 #include "engine/ui/Selectable.h"
@@ -150,4 +156,43 @@ TEST_F(TransitionTest, without_a_loading_scene_the_target_loads_directly_and_a_s
   Seconds(1.2f);
   EXPECT_EQ(loaded, std::vector<std::string>{"world"});
   EXPECT_TRUE(Logged("no loading scene \"load\""));
+}
+
+TEST_F(TransitionTest, in_held_play_the_loading_screen_stays_over_the_new_scene_until_its_mesh_is_built) {
+  // A play scene with ground to walk on, nothing cached, and a spinning fan to show its frames.
+  content.Write("scenes/world.json", R"({"objects": [
+    {"name": "Ground", "layer": 13, "components": [{"type": "BoxCollider", "size": [160, 0.2, 160]}]},
+    {"name": "Fan", "components": [{"type": "Spinner", "degreesPerSecond": [0, 90, 0]}]}]})");
+  eng::UserFolders::OverrideDataDir(content.root / "user");
+  auto& nav = eng::NavSystem::Of(world);
+  world.SetHoldForLoadWork(true);
+  Button().SetLoadingScene("load");
+  for (int i = 0; i < 600 && world.SceneName() != "world"; ++i) world.Step(1.0 / 60);
+  ASSERT_EQ(world.SceneName(), "world");
+  ASSERT_TRUE(nav.Building()) << "the mesh is built on a worker";
+  const eng::SceneObject* fan = world.Find("Fan");
+  ASSERT_NE(fan, nullptr);
+  const eng::Quat still = fan->GetTransform().Rotation();
+  int held = 0;
+  float last = 0;
+  for (int i = 0; i < 20000 && nav.Building(); ++i) {
+    auto* screen = world.FindComponent<LoadingScene>();
+    ASSERT_NE(screen, nullptr) << "the loading screen stays over the scene";
+    EXPECT_GE(screen->Shown(), std::max(0.9f, last)) << "its last tenth follows the build";
+    last = screen->Shown();
+    world.Step(1.0 / 60);
+    if (!nav.Building()) break;
+    ++held;
+    EXPECT_EQ(fan->GetTransform().Rotation(), still) << "the scene waits";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(nav.Building());
+  EXPECT_GT(held, 0);
+  EXPECT_TRUE(nav.LastReport().ok);
+  EXPECT_EQ(nav.LastReport().cache, eng::NavCacheState::Missing);
+  Seconds(0.1f);
+  EXPECT_EQ(world.FindComponent<LoadingScene>(), nullptr) << "and goes once the mesh is in";
+  EXPECT_NE(fan->GetTransform().Rotation(), still) << "the scene runs";
+  EXPECT_EQ(world.Find("Loading"), nullptr);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"load", "world"}));
 }
