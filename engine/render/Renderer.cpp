@@ -1332,6 +1332,7 @@ struct Renderer::Impl {
     glBindVertexArray(0);
     glUseProgram(0);
     CollectGarbage();
+    RenderStats::Of(world) = stats;
   }
 
   bool EnsureCapture(int w, int h) {
