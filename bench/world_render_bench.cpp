@@ -4,6 +4,7 @@
 // figures and batches drawn. The world is posed once; each iteration draws it again.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,6 +101,12 @@ void RenderView(benchmark::State& state, View view) {
   for (auto _ : state) {
     gpu.renderer->Render(world, kWidth, kHeight);
     gpu.renderer->Finish();
+  }
+  // KW_BENCH_PICTURES=FOLDER keeps each view's picture there, to look at what was measured.
+  if (const char* dir = std::getenv("KW_BENCH_PICTURES")) {
+    const char* names[] = {"behind_player_0805.png", "classroom_lesson.png", "whole_campus.png"};
+    eng::WritePng(gpu.renderer->Capture(world, kWidth, kHeight),
+                  (std::filesystem::path(dir) / names[static_cast<int>(view)]).string());
   }
   const eng::RenderStats& s = gpu.renderer->Stats();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

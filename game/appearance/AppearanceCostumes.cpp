@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidRig.h"
 #include "engine/core/World.h"
+#include "engine/render/SkinnedMesh.h"
 #include "game/appearance/AppearanceLibrary.h"
 #include "game/appearance/AppearanceShapes.h"
 #include "game/appearance/EyeColorChange.h"
@@ -353,6 +354,8 @@ PartTemplate MakeModel(const Outfit& o, bool male, ModelKind kind, int index) {
     eng::SceneObject& body = world.CreateObject("Body", &root);
     eng::HumanoidRig::Build(root, {1.6f, kind == ModelKind::Player});
     S::Build(root, *recipe, &body);
+    // Drawn as one mesh, whatever the parts, hair and items hung on its bones.
+    root.AddComponent<eng::SkinnedMesh>();
     FigureMesh& fm = *body.GetComponent<FigureMesh>();
     fm.SetColor(kSkinSlot, {1, 1, 1, 1});
     fm.SetTexture(kFaceSlot, FaceTextures()[male ? 2 : 0]);
