@@ -34,8 +34,8 @@ class SkinnedMesh : public Component {
     Vec3 normal;
     Color color;
     Vec2 uv;
-    Vec4 bones;    ///< bone slots
-    Vec4 weights;  ///< summing to 1
+    Vec4 bones{0.0f};    ///< bone slots
+    Vec4 weights{0.0f};  ///< summing to 1
     float part = 0;
   };
   /// Levels of detail: the figure as made, and coarser copies for the distance whose vertices
