@@ -392,7 +392,7 @@ S::Recipe HairRecipe(const HairDef& h, bool bones) {
       // In front of the ears but outside the cheeks and behind the face's plane: seen in profile
       // they frame the face instead of lying on it as a dark bar.
       chain({s < 0 ? "Hair Lock L" : "Hair Lock R",
-             kHeadCentre + Vec3{s * 0.122f, 0.03f, -0.002f},
+             kHeadCentre + Vec3{s * 0.122f, 0.03f, -0.01f},
              {0, 0, s * 8},
              2,
              h.back == Back::Hime ? 0.16f : 0.12f,
