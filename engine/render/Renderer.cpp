@@ -355,7 +355,22 @@ struct Occlusion {
   long lastUsed = 0;
   OcclusionView asked;     ///< of the query in flight
   OcclusionView answered;  ///< of the query `occluded` came from
+  /// Asked together with its hidden neighbours by one box around them all (see ProbeOccluded).
+  bool inGroup = false;
+  std::pair<std::uint64_t, std::uint64_t> group{0, 0};
+  unsigned long groupIssue = 0;
 };
+
+/// One query for the hidden things of a cell: if the box round them all is hidden, so is each.
+struct ProbeGroup {
+  GLuint query = 0;
+  bool pending = false;
+  bool ready = false;
+  bool occluded = false;
+  unsigned long issued = 0;
+  long lastUsed = 0;
+};
+constexpr float kProbeCell = 6;  // metres
 
 // How far an answer may lag behind the picture being drawn: one world frame, a camera step of a
 // fast walk and a turn of a quick swing of the stick.
@@ -404,8 +419,9 @@ struct Renderer::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Image*, GpuTexture> textures;
   std::unordered_map<const RenderScene*, StaticCache> statics;
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Occlusion> occlusion;  ///< by camera and renderer
-  long worldFrame = 0;                                                     ///< the frame count of the world being drawn
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Occlusion> occlusion;     ///< by camera and renderer
+  std::map<std::pair<std::uint64_t, std::uint64_t>, ProbeGroup> probeGroups;  ///< by camera and cell
+  long worldFrame = 0;  ///< the frame count of the world being drawn
   RenderStats stats;
   long frame = 0;
 
@@ -421,6 +437,8 @@ struct Renderer::Impl {
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.tex);
     for (auto& [k, s] : statics) s.Release();
     for (auto& [k, o] : occlusion) glDeleteQueries(1, &o.query);
+    for (auto& [k, g] : probeGroups)
+      if (g.query) glDeleteQueries(1, &g.query);
     dynamic.Release();
     ui.Release();
     GLuint progs[] = {standard.id, silhouette.id,     skinned.id, skinnedSilhouette.id, skinnedDepth.id, depthProgram,
@@ -692,6 +710,14 @@ struct Renderer::Impl {
         ++it;
       }
     }
+    for (auto it = probeGroups.begin(); it != probeGroups.end();) {
+      if (frame - it->second.lastUsed > 120) {
+        if (it->second.query) glDeleteQueries(1, &it->second.query);
+        it = probeGroups.erase(it);
+      } else {
+        ++it;
+      }
+    }
     for (auto it = statics.begin(); it != statics.end();) {
       if (frame - it->second.lastUsed > 120) {
         it->second.Release();
@@ -928,8 +954,12 @@ struct Renderer::Impl {
     }
     bool skinProgram = false;
     const Vec3 eyePos = ct.Position();
+    // Figures cast shadows near the camera only: a person's shadow further off is a few texels
+    // of the map, and a building full of people behind a wall would cost the map all of theirs.
+    const float figureShadowRange = look->shadowDistance * 0.5f;
     for (Figure& f : figures) {
       if (!f.skin->CastsShadows() || !BoxVisible(planes, f.bounds)) continue;
+      if (glm::distance(f.bounds.Center(), eyePos) > figureShadowRange) continue;
       // A shadow shows no more than the shadow map's texels of a few centimetres.
       f.level = std::max(1, SkinnedMesh::LevelAt(glm::distance(f.bounds.Center(), eyePos)));
       if (!skinProgram) {
@@ -1178,7 +1208,20 @@ struct Renderer::Impl {
     Occlusion& oc = occlusion[key];
     if (!oc.query) glGenQueries(1, &oc.query);
     oc.lastUsed = frame;
-    if (oc.pending) {
+    if (oc.pending && oc.inGroup) {
+      auto g = probeGroups.find(oc.group);
+      if (g == probeGroups.end()) {
+        oc.pending = oc.inGroup = oc.occluded = false;
+        return oc;
+      }
+      PollGroup(g->second);
+      if (!g->second.pending) {
+        // A later question of the cell is not about this one: show it and ask again.
+        oc.occluded = g->second.ready && g->second.issued == oc.groupIssue && g->second.occluded;
+        oc.pending = oc.inGroup = false;
+        oc.answered = oc.asked;
+      }
+    } else if (oc.pending) {
       GLuint ready = 0;
       glGetQueryObjectuiv(oc.query, GL_QUERY_RESULT_AVAILABLE, &ready);
       if (ready) {
@@ -1195,6 +1238,19 @@ struct Renderer::Impl {
   static std::uint64_t IdKey(ObjectId id) { return (static_cast<std::uint64_t>(id.generation) << 32) | id.index; }
 
   /// Draws the boxes of skipped objects, invisibly, to learn whether they came into view.
+  void PollGroup(ProbeGroup& g) {
+    g.lastUsed = frame;
+    if (!g.pending) return;
+    GLuint ready = 0;
+    glGetQueryObjectuiv(g.query, GL_QUERY_RESULT_AVAILABLE, &ready);
+    if (!ready) return;
+    GLuint any = 1;
+    glGetQueryObjectuiv(g.query, GL_QUERY_RESULT, &any);
+    g.occluded = any == 0;
+    g.pending = false;
+    g.ready = true;
+  }
+
   void ProbeOccluded(const View& v, const std::vector<std::pair<std::uint64_t, Bounds>>& probes) {
     if (probes.empty()) return;
     auto box = Mesh::Primitive("box");
@@ -1204,16 +1260,54 @@ struct Renderer::Impl {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    for (const auto& [drawn, b] : probes) {
-      Occlusion& oc = occlusion[std::make_pair(IdKey(v.camera->Id()), drawn)];
-      if (oc.pending) continue;
+    const std::uint64_t camKey = IdKey(v.camera->Id());
+    auto drawBox = [&](const Bounds& b, GLuint query) {
       Mat4 model = math::TRS(b.Center(), math::Identity, glm::max(b.max - b.min, Vec3{1e-3f}));
       SetModel(silhouette, model);
-      glBeginQuery(GL_ANY_SAMPLES_PASSED, oc.query);
+      glBeginQuery(GL_ANY_SAMPLES_PASSED, query);
       Draw(g->gpu.vao, g->gpu.count);
       glEndQuery(GL_ANY_SAMPLES_PASSED);
-      oc.pending = true;
-      oc.asked = ViewOf(v);
+    };
+    // Hidden things near each other (the people and props of one room) share one box, so a
+    // building full of them costs a few draws instead of one each.
+    std::map<std::uint64_t, std::vector<std::pair<Occlusion*, Bounds>>> cells;
+    for (const auto& [drawn, b] : probes) {
+      Occlusion& oc = occlusion[std::make_pair(camKey, drawn)];
+      if (oc.pending) continue;
+      const Vec3 c = b.Center() / kProbeCell;
+      auto q = [](float x) {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(x)) + 100000) & 0x1fffff;
+      };
+      cells[q(c.x) << 42 | q(c.y) << 21 | q(c.z)].emplace_back(&oc, b);
+    }
+    for (auto& [cell, members] : cells) {
+      if (members.size() == 1) {
+        Occlusion& oc = *members[0].first;
+        drawBox(members[0].second, oc.query);
+        oc.pending = true;
+        oc.asked = ViewOf(v);
+        continue;
+      }
+      ProbeGroup& group = probeGroups[std::make_pair(camKey, cell)];
+      PollGroup(group);
+      if (group.pending) continue;  // still out: its members show again once their answers age
+      if (!group.query) glGenQueries(1, &group.query);
+      Bounds all = members[0].second;
+      for (const auto& [oc, b] : members) {
+        all.min = glm::min(all.min, b.min);
+        all.max = glm::max(all.max, b.max);
+      }
+      drawBox(all, group.query);
+      group.pending = true;
+      group.ready = false;
+      ++group.issued;
+      for (const auto& [oc, b] : members) {
+        oc->pending = true;
+        oc->inGroup = true;
+        oc->group = std::make_pair(camKey, cell);
+        oc->groupIssue = group.issued;
+        oc->asked = ViewOf(v);
+      }
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -1260,6 +1354,8 @@ struct Renderer::Impl {
       UseStandard(skinnedSilhouette, v);
       glUniform1f(skinnedSilhouette.outlineWidth, 1);  // each part pushes out by its own width
       for (const Figure* f : shownFigures) {
+        // At the farthest level an outline of millimetres is far below a pixel.
+        if (f->level == SkinnedMesh::kLevels - 1) continue;
         const auto& ranges = f->skin->Ranges();
         bool set = false;
         for (const SkinnedMesh::Range& range : ranges) {

@@ -41,9 +41,9 @@ class SkinnedMesh : public Component {
   /// Levels of detail: the figure as made, and coarser copies for the distance whose vertices
   /// are merged on a grid of this many metres (a figure far away costs a fraction of one near).
   static constexpr int kLevels = 3;
-  static constexpr float kLevelCell[kLevels] = {0, 0.03f, 0.06f};
+  static constexpr float kLevelCell[kLevels] = {0, 0.04f, 0.08f};
   /// The level to draw at this distance from the camera, in metres.
-  static int LevelAt(float distance) { return distance < 8 ? 0 : distance < 22 ? 1 : 2; }
+  static int LevelAt(float distance) { return distance < 4 ? 0 : distance < 14 ? 1 : 2; }
 
   /// Indices of one level; the first `outlined` belong to parts with an outline.
   struct Span {
