@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kShadowSize = 2048;
 constexpr float kBatchCell = 32;  // metres; static batches are split on this grid for culling
+constexpr std::size_t kMaxFigureShadows = 24;
 
 struct GpuVertex {
   float pos[3];
@@ -954,14 +955,25 @@ struct Renderer::Impl {
     }
     bool skinProgram = false;
     const Vec3 eyePos = ct.Position();
-    // Figures cast shadows near the camera only: a person's shadow further off is a few texels
-    // of the map, and a building full of people behind a wall would cost the map all of theirs.
+    // Figures cast shadows near the camera only, the nearest first and a crowd's worth at most:
+    // a person's shadow further off is a few texels of the map, and a building full of people
+    // behind a wall would cost the map all of theirs.
     const float figureShadowRange = look->shadowDistance * 0.5f;
+    std::vector<std::pair<float, Figure*>> casters;
     for (Figure& f : figures) {
       if (!f.skin->CastsShadows() || !BoxVisible(planes, f.bounds)) continue;
-      if (glm::distance(f.bounds.Center(), eyePos) > figureShadowRange) continue;
+      const float d = glm::distance(f.bounds.Center(), eyePos);
+      if (d <= figureShadowRange) casters.emplace_back(d, &f);
+    }
+    if (casters.size() > kMaxFigureShadows) {
+      std::nth_element(casters.begin(), casters.begin() + kMaxFigureShadows, casters.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      casters.resize(kMaxFigureShadows);
+    }
+    for (auto& [distance, caster] : casters) {
+      Figure& f = *caster;
       // A shadow shows no more than the shadow map's texels of a few centimetres.
-      f.level = std::max(1, SkinnedMesh::LevelAt(glm::distance(f.bounds.Center(), eyePos)));
+      f.level = std::max(1, SkinnedMesh::LevelAt(distance));
       if (!skinProgram) {
         glUseProgram(skinnedDepth.id);
         glUniformMatrix4fv(skinnedDepth.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
