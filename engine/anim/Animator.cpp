@@ -44,6 +44,8 @@ double Frac(double t) { return t - std::floor(t); }
 KW_REGISTER_COMPONENT(Animator, "Animator") {
   t.Field("controller", &Animator::controller);
   t.Field("speed", &Animator::speed);
+  t.Field("cycleOffset", &Animator::cycleOffset);
+  t.Field("cycleRate", &Animator::cycleRate);
   t.Field("unscaledTime", &Animator::unscaledTime);
   // The base layer's state, readable in the snapshot and settable by `set` (plays it at once).
   t.Property<std::string>(
@@ -138,6 +140,9 @@ void Animator::ResetLayers() {
   for (const AnimLayerDef& l : m_controller->layers) {
     LayerRun run;
     run.current.state = l.defaultState;
+    if (l.defaultState >= 0 && l.defaultState < static_cast<int>(l.states.size()) &&
+        l.states[static_cast<std::size_t>(l.defaultState)].loop)
+      run.current.time = run.current.previous = std::clamp(cycleOffset, 0.0f, 1.0f);
     run.weight = m_layers.empty() ? 1 : l.weight;
     m_layers.push_back(run);
   }
@@ -399,6 +404,7 @@ void Animator::ConsumeTriggers(const AnimTransition& t) {
 
 void Animator::StartTransition(int layer, int to, float duration, float offset) {
   LayerRun& run = m_layers[layer];
+  if (m_controller->layers[layer].states[to].loop) offset += std::clamp(cycleOffset, 0.0f, 1.0f);
   if (duration <= 0) {
     run.current = {to, offset, offset};
     run.blending = false;
@@ -450,6 +456,7 @@ void Animator::EvaluateTransitions(int layer) {
 float Animator::StateRate(const AnimStateDef& s) const {
   float r = s.speed;
   if (s.speedParameter >= 0) r *= m_params[s.speedParameter].f;
+  if (s.loop) r *= std::clamp(cycleRate, 0.25f, 4.0f);
   const float len = s.clip ? s.clip->length : 1.0f;
   // Clips run forward only; a negative multiplier holds the state still.
   return std::max(r, 0.0f) / len;

@@ -52,6 +52,11 @@ class Animator : public Component {
   std::string controller;     ///< controller asset name (content/animators/NAME.json)
   float speed = 1;            ///< global playback speed of every layer
   bool unscaledTime = false;  ///< follow real time (menus that run while the game is paused)
+  /// A crowd's variety: looping states start this far (0..1 of a pass) into their cycle and run
+  /// at this rate, so that people playing the same state do not move in lockstep. One-shot
+  /// states keep their own timing (the game waits on their events).
+  float cycleOffset = 0;
+  float cycleRate = 1;
 
   void OnEnable() override;
   void OnDisable() override;

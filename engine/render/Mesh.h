@@ -28,6 +28,22 @@ class Mesh {
   std::vector<Vec2> uvs;
   std::vector<std::uint32_t> indices;
 
+  /// A bone a skinned mesh bends with: found by name below the figure that draws the mesh (see
+  /// SkinnedMesh); `inverseBind` takes the mesh's own space into the bone's, in the rest pose.
+  struct SkinBone {
+    std::string name;
+    Mat4 inverseBind{1.0f};
+  };
+  /// Optional: up to four bones per vertex. Index k names skinBones[k]; whatever weight a vertex
+  /// leaves short of 1 stays with the object the mesh is drawn on. Drawn rigidly wherever it is
+  /// not part of a skinned figure.
+  std::vector<SkinBone> skinBones;
+  std::vector<Vec4> skinIndices;
+  std::vector<Vec4> skinWeights;
+  bool HasSkin() const {
+    return !skinBones.empty() && skinIndices.size() == positions.size() && skinWeights.size() == positions.size();
+  }
+
   /// Call after editing the lists so that GPU copies and bounds are rebuilt.
   void Touch() { ++m_version; }
   unsigned long Version() const { return m_version; }

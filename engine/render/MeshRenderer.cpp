@@ -3,6 +3,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/RenderScene.h"
+#include "engine/render/SkinnedMesh.h"
 
 namespace eng {
 
@@ -30,6 +31,8 @@ void MeshRenderer::OnEnable() {
   RenderScene& s = RenderScene::Of(*this);
   RenderScene::Add(s.meshes, this);
   if (isStatic) ++s.staticVersion;
+  // A part shown, worn or picked up: the figure it belongs to merges again.
+  if (SkinnedMesh* skin = GetObject().GetComponentInParent<SkinnedMesh>()) skin->MarkDirty();
 }
 
 void MeshRenderer::OnDisable() {
@@ -37,10 +40,12 @@ void MeshRenderer::OnDisable() {
     RenderScene::Remove(s->meshes, this);
     if (isStatic) ++s->staticVersion;
   }
+  if (SkinnedMesh* skin = m_drawnBy.Get()) skin->MarkDirty();
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> m) {
   m_codeMesh = std::move(m);
+  if (SkinnedMesh* skin = m_drawnBy.Get()) skin->MarkDirty();
   if (isStatic && IsActiveAndEnabled()) ++RenderScene::Of(*this).staticVersion;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/SkinnedMesh.h"
 
 namespace eng {
 
@@ -49,12 +50,18 @@ class MeshRenderer : public Component, public GeometryProvider {
   /// The picture sampled when drawing: the paint, else the material's picture.
   std::shared_ptr<const Image> DrawImage() const;
 
+  /// The figure that draws this renderer as part of its merged mesh; null when it draws itself.
+  SkinnedMesh* DrawnBy() const { return m_drawnBy.Get(); }
+  /// Set by the figure that merges it.
+  void SetDrawnBy(SkinnedMesh* skin) { m_drawnBy = skin; }
+
   void AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
   bool IsStaticGeometry() const override { return isStatic; }
 
  private:
   std::shared_ptr<const Mesh> m_codeMesh;
   std::shared_ptr<Image> m_paint;
+  Ref<SkinnedMesh> m_drawnBy;
 };
 
 }  // namespace eng

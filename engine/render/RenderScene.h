@@ -11,6 +11,7 @@ namespace eng {
 
 class Camera;
 class MeshRenderer;
+class SkinnedMesh;
 class LineRenderer;
 class TrailRenderer;
 class ParticleSystem;
@@ -35,6 +36,7 @@ class RenderScene : public System {
 
   std::vector<Camera*> cameras;
   std::vector<MeshRenderer*> meshes;
+  std::vector<SkinnedMesh*> skins;
   std::vector<LineRenderer*> lines;
   std::vector<TrailRenderer*> trails;
   std::vector<ParticleSystem*> particles;

@@ -19,6 +19,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SeeThroughEffect.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/SkinnedMesh.h"
 #include "engine/render/TextLabel3D.h"
 
 namespace eng {
@@ -26,12 +27,24 @@ namespace {
 
 constexpr int kShadowSize = 2048;
 constexpr float kBatchCell = 32;  // metres; static batches are split on this grid for culling
+constexpr std::size_t kMaxFigureShadows = 24;
 
 struct GpuVertex {
   float pos[3];
   float normal[3];
   float color[4];
   float uv[2];
+};
+
+/// A figure's vertex (see SkinnedMesh): the standard attributes, then bones, weights and part.
+struct GpuSkinVertex {
+  float pos[3];
+  float normal[3];
+  float color[4];
+  float uv[2];
+  float bones[4];
+  float weights[4];
+  float part;
 };
 
 struct UiGpuVertex {
@@ -85,7 +98,7 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
 struct StdProgram {
   GLuint id = 0;
   GLint model, viewProj, normalMat, lightViewProj, outlineWidth, color, useTexture, tex, lit, toSun, sunColor, ambient,
-      fog, fogColor, fogRange, camPos, shadows, shadowMap, shadowStrength, shadowTexel;
+      fog, fogColor, fogRange, camPos, shadows, shadowMap, shadowStrength, shadowTexel, bones, partColor, partFlags;
   void Resolve() {
     auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
     model = u("uModel"), viewProj = u("uViewProj"), normalMat = u("uNormalMat"), lightViewProj = u("uLightViewProj");
@@ -93,6 +106,7 @@ struct StdProgram {
     lit = u("uLit"), toSun = u("uToSun"), sunColor = u("uSunColor"), ambient = u("uAmbient"), fog = u("uFog");
     fogColor = u("uFogColor"), fogRange = u("uFogRange"), camPos = u("uCamPos"), shadows = u("uShadows");
     shadowMap = u("uShadowMap"), shadowStrength = u("uShadowStrength"), shadowTexel = u("uShadowTexel");
+    bones = u("uBones"), partColor = u("uPartColor"), partFlags = u("uPartFlags");
   }
 };
 
@@ -119,6 +133,55 @@ void SetupStandardLayout() {
                         reinterpret_cast<void*>(offsetof(GpuVertex, color)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+}
+
+void SetupSkinLayout() {
+  auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+  const GLsizei stride = sizeof(GpuSkinVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, uv)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, bones)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, weights)));
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuSkinVertex, part)));
+}
+
+GpuBuffer UploadSkin(const SkinnedMesh& skin) {
+  std::vector<GpuSkinVertex> verts(skin.Vertices().size());
+  for (std::size_t i = 0; i < verts.size(); ++i) {
+    const SkinnedMesh::Vertex& v = skin.Vertices()[i];
+    verts[i] = {{v.position.x, v.position.y, v.position.z},
+                {v.normal.x, v.normal.y, v.normal.z},
+                {v.color.r, v.color.g, v.color.b, v.color.a},
+                {v.uv.x, v.uv.y},
+                {v.bones.x, v.bones.y, v.bones.z, v.bones.w},
+                {v.weights.x, v.weights.y, v.weights.z, v.weights.w},
+                v.part};
+  }
+  const auto& indices = skin.Indices();
+  GpuBuffer b;
+  glGenVertexArrays(1, &b.vao);
+  glBindVertexArray(b.vao);
+  glGenBuffers(1, &b.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuSkinVertex)), verts.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &b.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  SetupSkinLayout();
+  glBindVertexArray(0);
+  b.count = static_cast<GLsizei>(indices.size());
+  return b;
 }
 
 std::vector<GpuVertex> ToGpu(const Mesh& m) {
@@ -244,6 +307,23 @@ struct GpuMesh {
   long lastUsed = 0;
 };
 
+struct GpuSkin {
+  Ref<SkinnedMesh> owner;
+  unsigned long version = 0;
+  GpuBuffer gpu;
+  long lastUsed = 0;
+};
+
+/// A figure as this frame draws it: its bones and part looks, read once for every pass.
+struct Figure {
+  SkinnedMesh* skin = nullptr;
+  GpuSkin* gpu = nullptr;
+  Bounds bounds;
+  std::vector<Vec4> rows, colors, flags;
+  std::vector<std::shared_ptr<const Image>> images;  ///< per range
+  int level = 0;                                     ///< of detail, for the camera being drawn
+};
+
 struct GpuTexture {
   std::weak_ptr<const Image> owner;
   bool owned = false;
@@ -276,7 +356,22 @@ struct Occlusion {
   long lastUsed = 0;
   OcclusionView asked;     ///< of the query in flight
   OcclusionView answered;  ///< of the query `occluded` came from
+  /// Asked together with its hidden neighbours by one box around them all (see ProbeOccluded).
+  bool inGroup = false;
+  std::pair<std::uint64_t, std::uint64_t> group{0, 0};
+  unsigned long groupIssue = 0;
 };
+
+/// One query for the hidden things of a cell: if the box round them all is hidden, so is each.
+struct ProbeGroup {
+  GLuint query = 0;
+  bool pending = false;
+  bool ready = false;
+  bool occluded = false;
+  unsigned long issued = 0;
+  long lastUsed = 0;
+};
+constexpr float kProbeCell = 6;  // metres
 
 // How far an answer may lag behind the picture being drawn: one world frame, a camera step of a
 // fast walk and a turn of a quick swing of the stick.
@@ -298,7 +393,12 @@ Color LerpColor(const Color& a, const Color& b, float t) { return Color::Lerp(a,
 }  // namespace
 
 struct Renderer::Impl {
-  StdProgram standard, silhouette;
+  StdProgram standard, silhouette, skinned, skinnedSilhouette, skinnedDepth;
+  /// Figures drawn as one skinned mesh each; off when the driver offers too few vertex uniforms
+  /// (their parts then draw one by one).
+  bool skinning = false;
+  std::unordered_map<const SkinnedMesh*, GpuSkin> skins;
+  std::vector<Figure> figures;
   GLuint depthProgram = 0, skyProgram = 0, flatScreenProgram = 0, uiProgram = 0;
   GLint depthModel = -1, depthLightViewProj = -1;
   GLint skyInvViewProj = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skyFog = -1, skyFogColor = -1;
@@ -320,8 +420,9 @@ struct Renderer::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Image*, GpuTexture> textures;
   std::unordered_map<const RenderScene*, StaticCache> statics;
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Occlusion> occlusion;  ///< by camera and renderer
-  long worldFrame = 0;                                                     ///< the frame count of the world being drawn
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Occlusion> occlusion;     ///< by camera and renderer
+  std::map<std::pair<std::uint64_t, std::uint64_t>, ProbeGroup> probeGroups;  ///< by camera and cell
+  long worldFrame = 0;  ///< the frame count of the world being drawn
   RenderStats stats;
   long frame = 0;
 
@@ -333,12 +434,16 @@ struct Renderer::Impl {
 
   ~Impl() {
     for (auto& [k, m] : meshes) m.gpu.Release();
+    for (auto& [k, m] : skins) m.gpu.Release();
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.tex);
     for (auto& [k, s] : statics) s.Release();
     for (auto& [k, o] : occlusion) glDeleteQueries(1, &o.query);
+    for (auto& [k, g] : probeGroups)
+      if (g.query) glDeleteQueries(1, &g.query);
     dynamic.Release();
     ui.Release();
-    GLuint progs[] = {standard.id, silhouette.id, depthProgram, skyProgram, flatScreenProgram, uiProgram};
+    GLuint progs[] = {standard.id, silhouette.id,     skinned.id, skinnedSilhouette.id, skinnedDepth.id, depthProgram,
+                      skyProgram,  flatScreenProgram, uiProgram};
     for (GLuint p : progs)
       if (p) glDeleteProgram(p);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -423,6 +528,7 @@ struct Renderer::Impl {
     flatScreenProgram = Link(shaders::kFullscreenVs, shaders::kFlatFs, error);
     if (!flatScreenProgram) return false;
     flatScreenColor = glGetUniformLocation(flatScreenProgram, "uColor");
+    InitSkinning();
     uiProgram = Link(shaders::kUiVs, shaders::kUiFs, error);
     if (!uiProgram) return false;
     uiScreen = glGetUniformLocation(uiProgram, "uScreen");
@@ -493,6 +599,29 @@ struct Renderer::Impl {
     return true;
   }
 
+  void InitSkinning() {
+    GLint components = 0;
+    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &components);
+    // Bones, part colours and flags, and the matrices and lights of the standard program.
+    if (components < 4 * (SkinnedMesh::kMaxBones * 3 + SkinnedMesh::kMaxParts * 2 + 24)) {
+      Log::Info("Figures are drawn part by part: the driver offers " + std::to_string(components) +
+                " vertex uniform components");
+      return;
+    }
+    std::string error;
+    skinned.id = Link(shaders::kSkinnedVs, shaders::kStandardFs, error);
+    if (skinned.id) skinnedSilhouette.id = Link(shaders::kSkinnedVs, shaders::kFlatFs, error);
+    if (skinnedSilhouette.id) skinnedDepth.id = Link(shaders::kSkinnedVs, shaders::kDepthFs, error);
+    if (!skinnedDepth.id) {
+      Log::Warning("Figures are drawn part by part: " + error);
+      return;
+    }
+    skinned.Resolve();
+    skinnedSilhouette.Resolve();
+    skinnedDepth.Resolve();
+    skinning = true;
+  }
+
   static GLuint MakeTexture(const Image& img, bool mipmaps) {
     GLuint t = 0;
     glGenTextures(1, &t);
@@ -558,6 +687,14 @@ struct Renderer::Impl {
         ++it;
       }
     }
+    for (auto it = skins.begin(); it != skins.end();) {
+      if (frame - it->second.lastUsed > 120 || !it->second.owner) {
+        it->second.gpu.Release();
+        it = skins.erase(it);
+      } else {
+        ++it;
+      }
+    }
     for (auto it = textures.begin(); it != textures.end();) {
       if (frame - it->second.lastUsed > 120 || (it->second.owned && it->second.owner.expired())) {
         glDeleteTextures(1, &it->second.tex);
@@ -570,6 +707,14 @@ struct Renderer::Impl {
       if (frame - it->second.lastUsed > 120) {
         glDeleteQueries(1, &it->second.query);
         it = occlusion.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = probeGroups.begin(); it != probeGroups.end();) {
+      if (frame - it->second.lastUsed > 120) {
+        if (it->second.query) glDeleteQueries(1, &it->second.query);
+        it = probeGroups.erase(it);
       } else {
         ++it;
       }
@@ -706,6 +851,56 @@ struct Renderer::Impl {
     return BoxVisible(v.planes, b);
   }
 
+  /// Merges what changed and reads every figure's bones and looks once for this frame's passes.
+  void PrepareFigures(const RenderScene& scene) {
+    figures.clear();
+    if (!skinning) return;
+    for (SkinnedMesh* skin : scene.skins) {
+      if (!skin->IsActiveAndEnabled() || !skin->Refresh()) continue;
+      GpuSkin& g = skins[skin];
+      if (!g.gpu.vao || g.version != skin->Version() || g.owner.Get() != skin) {
+        g.gpu.Release();
+        g.gpu = UploadSkin(*skin);
+        g.version = skin->Version();
+        g.owner = skin;
+      }
+      g.lastUsed = frame;
+      Figure f;
+      f.skin = skin;
+      f.gpu = &g;
+      f.bounds = skin->WorldBounds();
+      skin->BoneRows(f.rows);
+      skin->PartLooks(f.colors, f.flags);
+      for (const SkinnedMesh::Range& range : skin->Ranges()) {
+        const MeshRenderer* r =
+            range.imagePart >= 0 ? skin->Parts()[static_cast<std::size_t>(range.imagePart)].renderer.Get() : nullptr;
+        f.images.push_back(r ? r->DrawImage() : nullptr);
+      }
+      figures.push_back(std::move(f));
+    }
+  }
+
+  void SetFigure(const StdProgram& p, const Figure& f) {
+    glUniform4fv(p.bones, static_cast<GLsizei>(f.rows.size()), &f.rows[0].x);
+    if (p.partColor >= 0) glUniform4fv(p.partColor, static_cast<GLsizei>(f.colors.size()), &f.colors[0].x);
+    if (p.partFlags >= 0) glUniform4fv(p.partFlags, static_cast<GLsizei>(f.flags.size()), &f.flags[0].x);
+  }
+
+  void DrawFigure(const Figure& f) {
+    SetFigure(skinned, f);
+    const auto& ranges = f.skin->Ranges();
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      const std::shared_ptr<const Image>& img = f.images[i];
+      GLuint tex = Texture(img.get(), &img);
+      Look l;
+      SetLook(skinned, l, {1, 1, 1, 1}, tex, img != nullptr);
+      const SkinnedMesh::Span& span = ranges[i].level[f.level];
+      Draw(f.gpu->gpu.vao, static_cast<GLsizei>(span.count), static_cast<GLsizei>(span.first));
+    }
+    ++stats.skinnedDrawn;
+    stats.skinnedParts += static_cast<int>(f.skin->Parts().size());
+  }
+
   void ShadowPass(const RenderScene& scene, StaticCache& cache, const Camera* main) {
     shadowsDrawn = false;
     lightViewProj = Mat4(1.0f);
@@ -749,6 +944,7 @@ struct Renderer::Impl {
     }
     for (MeshRenderer* r : scene.meshes) {
       if (BatchesAsStatic(r) || !r->castShadows || r->material.transparent || !r->IsActiveAndEnabled()) continue;
+      if (skinning && r->DrawnBy()) continue;
       auto m = r->GetMesh();
       if (!m || !BoxVisible(planes, r->WorldBounds())) continue;
       GpuMesh* g = MeshFor(m);
@@ -756,6 +952,39 @@ struct Renderer::Impl {
       const Mat4& model = r->GetTransform().LocalToWorld();
       glUniformMatrix4fv(depthModel, 1, GL_FALSE, &model[0][0]);
       Draw(g->gpu.vao, g->gpu.count);
+    }
+    bool skinProgram = false;
+    const Vec3 eyePos = ct.Position();
+    // Figures cast shadows near the camera only, the nearest first and a crowd's worth at most:
+    // a person's shadow further off is a few texels of the map, and a building full of people
+    // behind a wall would cost the map all of theirs.
+    const float figureShadowRange = look->shadowDistance * 0.5f;
+    std::vector<std::pair<float, Figure*>> casters;
+    for (Figure& f : figures) {
+      if (!f.skin->CastsShadows() || !BoxVisible(planes, f.bounds)) continue;
+      const float d = glm::distance(f.bounds.Center(), eyePos);
+      if (d <= figureShadowRange) casters.emplace_back(d, &f);
+    }
+    if (casters.size() > kMaxFigureShadows) {
+      std::nth_element(casters.begin(), casters.begin() + kMaxFigureShadows, casters.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      casters.resize(kMaxFigureShadows);
+    }
+    for (auto& [distance, caster] : casters) {
+      Figure& f = *caster;
+      // A shadow shows no more than the shadow map's texels of a few centimetres.
+      f.level = std::max(1, SkinnedMesh::LevelAt(distance));
+      if (!skinProgram) {
+        glUseProgram(skinnedDepth.id);
+        glUniformMatrix4fv(skinnedDepth.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+        glUniform1f(skinnedDepth.outlineWidth, 0);
+        skinProgram = true;
+      }
+      SetFigure(skinnedDepth, f);
+      for (const SkinnedMesh::Range& range : f.skin->Ranges()) {
+        const SkinnedMesh::Span& span = range.level[f.level];
+        Draw(f.gpu->gpu.vao, static_cast<GLsizei>(span.count), static_cast<GLsizei>(span.first));
+      }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsDrawn = true;
@@ -860,6 +1089,7 @@ struct Renderer::Impl {
     std::vector<DrawItem> opaque, transparent;
     for (MeshRenderer* r : scene.meshes) {
       if (BatchesAsStatic(r) || !r->IsActiveAndEnabled()) continue;
+      if (skinning && r->DrawnBy()) continue;
       auto m = r->GetMesh();
       if (!m) continue;
       if (!LayerVisible(v, r->GetObject().Layer(), r->WorldBounds())) {
@@ -881,22 +1111,64 @@ struct Renderer::Impl {
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     const SeeThroughEffect* fx = cam.GetObject().GetComponent<SeeThroughEffect>();
     if (fx && !(fx->IsActiveAndEnabled() && fx->Strength() > 0)) fx = nullptr;
+    auto exemptLayer = [fx](int layer) {
+      return fx && ((static_cast<unsigned>(fx->seeThroughLayers) >> (layer & 31)) & 1u);
+    };
+    auto inside = [&](const Bounds& b) {
+      Vec3 margin{cam.nearClip * 2 + 0.01f};
+      return glm::all(glm::greaterThanEqual(v.camPos, b.min - margin)) &&
+             glm::all(glm::lessThanEqual(v.camPos, b.max + margin));
+    };
+    // Hidden in the last frame, seen from about here: skipped now, and only its box is tested for
+    // the next one.
+    std::vector<std::pair<std::uint64_t, Bounds>> probes;
+
+    // Figures: one draw each, culled and tested by one box.
+    std::vector<const Figure*> shownFigures;
+    bool skinProgram = false;
+    for (Figure& f : figures) {
+      const int layer = f.skin->GetObject().Layer();
+      f.level = SkinnedMesh::LevelAt(glm::distance(f.bounds.Center(), v.camPos));
+      if (!LayerVisible(v, layer, f.bounds)) {
+        ++stats.meshesCulled;
+        continue;
+      }
+      Occlusion* oc = nullptr;
+      if (cam.useOcclusionCulling) {
+        oc = &OcclusionOf(cam, f.skin->Id());
+        if (exemptLayer(layer) || inside(f.bounds) || !StillSpeaksFor(oc->answered, v)) oc->occluded = false;
+        if (oc->occluded) {
+          ++stats.meshesOccluded;
+          probes.emplace_back(IdKey(f.skin->Id()), f.bounds);
+          continue;
+        }
+      }
+      if (!skinProgram) {
+        UseStandard(skinned, v);
+        skinProgram = true;
+      }
+      const bool ask = oc && !oc->pending;
+      if (ask) glBeginQuery(GL_ANY_SAMPLES_PASSED, oc->query);
+      DrawFigure(f);
+      if (ask) {
+        glEndQuery(GL_ANY_SAMPLES_PASSED);
+        oc->pending = true;
+        oc->asked = ViewOf(v);
+      }
+      shownFigures.push_back(&f);
+    }
+    if (skinProgram) UseStandard(standard, v);
+
     if (cam.useOcclusionCulling) {
-      // Hidden in the last frame, seen from about here: skipped now, and only its box is tested
-      // for the next one.
-      std::vector<DrawItem> drawn, probes;
+      std::vector<DrawItem> drawn;
       for (DrawItem& d : opaque) {
-        bool exempt =
-            fx && ((static_cast<unsigned>(fx->seeThroughLayers) >> (d.renderer->GetObject().Layer() & 31)) & 1u);
-        Occlusion& oc = OcclusionOf(cam, *d.renderer);
+        Occlusion& oc = OcclusionOf(cam, d.renderer->Id());
         Bounds b = d.renderer->WorldBounds();
-        Vec3 margin{cam.nearClip * 2 + 0.01f};
-        bool inside = glm::all(glm::greaterThanEqual(v.camPos, b.min - margin)) &&
-                      glm::all(glm::lessThanEqual(v.camPos, b.max + margin));
-        if (exempt || inside || !StillSpeaksFor(oc.answered, v)) oc.occluded = false;
+        if (exemptLayer(d.renderer->GetObject().Layer()) || inside(b) || !StillSpeaksFor(oc.answered, v))
+          oc.occluded = false;
         if (oc.occluded) {
           ++stats.meshesOccluded;
-          probes.push_back(std::move(d));
+          probes.emplace_back(IdKey(d.renderer->Id()), b);
           continue;
         }
         bool ask = !oc.pending;
@@ -909,13 +1181,13 @@ struct Renderer::Impl {
         }
         drawn.push_back(std::move(d));
       }
-      ProbeOccluded(cam, v, probes);
       opaque = std::move(drawn);
     } else {
       for (const DrawItem& d : opaque) DrawMeshItem(standard, d);
     }
+    ProbeOccluded(v, probes);
 
-    if (look->outline) OutlinePass(v, visibleBatches, opaque);
+    if (look->outline) OutlinePass(v, visibleBatches, opaque, shownFigures);
 
     if (!transparent.empty()) {
       glEnable(GL_BLEND);
@@ -927,7 +1199,7 @@ struct Renderer::Impl {
     }
 
     DrawDynamicGeometry(scene, v);
-    if (fx) SeeThrough(*fx, v, visibleBatches, opaque, transparent);
+    if (fx) SeeThrough(*fx, v, visibleBatches, opaque, transparent, shownFigures);
     glDisable(GL_SCISSOR_TEST);
   }
 
@@ -941,13 +1213,27 @@ struct Renderer::Impl {
            glm::dot(then.camForward, v.camForward) >= kOcclusionMinFacing;
   }
 
-  /// The occlusion state of one renderer as one camera saw it, its last query read if ready.
-  Occlusion& OcclusionOf(const Camera& cam, const MeshRenderer& r) {
-    auto key = std::make_pair(IdKey(cam.Id()), IdKey(r.Id()));
+  /// The occlusion state of one renderer or figure as one camera saw it, its last query read if
+  /// ready.
+  Occlusion& OcclusionOf(const Camera& cam, ObjectId drawn) {
+    auto key = std::make_pair(IdKey(cam.Id()), IdKey(drawn));
     Occlusion& oc = occlusion[key];
     if (!oc.query) glGenQueries(1, &oc.query);
     oc.lastUsed = frame;
-    if (oc.pending) {
+    if (oc.pending && oc.inGroup) {
+      auto g = probeGroups.find(oc.group);
+      if (g == probeGroups.end()) {
+        oc.pending = oc.inGroup = oc.occluded = false;
+        return oc;
+      }
+      PollGroup(g->second);
+      if (!g->second.pending) {
+        // A later question of the cell is not about this one: show it and ask again.
+        oc.occluded = g->second.ready && g->second.issued == oc.groupIssue && g->second.occluded;
+        oc.pending = oc.inGroup = false;
+        oc.answered = oc.asked;
+      }
+    } else if (oc.pending) {
       GLuint ready = 0;
       glGetQueryObjectuiv(oc.query, GL_QUERY_RESULT_AVAILABLE, &ready);
       if (ready) {
@@ -964,7 +1250,20 @@ struct Renderer::Impl {
   static std::uint64_t IdKey(ObjectId id) { return (static_cast<std::uint64_t>(id.generation) << 32) | id.index; }
 
   /// Draws the boxes of skipped objects, invisibly, to learn whether they came into view.
-  void ProbeOccluded(const Camera& cam, const View& v, const std::vector<DrawItem>& probes) {
+  void PollGroup(ProbeGroup& g) {
+    g.lastUsed = frame;
+    if (!g.pending) return;
+    GLuint ready = 0;
+    glGetQueryObjectuiv(g.query, GL_QUERY_RESULT_AVAILABLE, &ready);
+    if (!ready) return;
+    GLuint any = 1;
+    glGetQueryObjectuiv(g.query, GL_QUERY_RESULT, &any);
+    g.occluded = any == 0;
+    g.pending = false;
+    g.ready = true;
+  }
+
+  void ProbeOccluded(const View& v, const std::vector<std::pair<std::uint64_t, Bounds>>& probes) {
     if (probes.empty()) return;
     auto box = Mesh::Primitive("box");
     GpuMesh* g = MeshFor(box);
@@ -973,17 +1272,54 @@ struct Renderer::Impl {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    for (const DrawItem& d : probes) {
-      Occlusion& oc = occlusion[std::make_pair(IdKey(cam.Id()), IdKey(d.renderer->Id()))];
-      if (oc.pending) continue;
-      Bounds b = d.renderer->WorldBounds();
+    const std::uint64_t camKey = IdKey(v.camera->Id());
+    auto drawBox = [&](const Bounds& b, GLuint query) {
       Mat4 model = math::TRS(b.Center(), math::Identity, glm::max(b.max - b.min, Vec3{1e-3f}));
       SetModel(silhouette, model);
-      glBeginQuery(GL_ANY_SAMPLES_PASSED, oc.query);
+      glBeginQuery(GL_ANY_SAMPLES_PASSED, query);
       Draw(g->gpu.vao, g->gpu.count);
       glEndQuery(GL_ANY_SAMPLES_PASSED);
-      oc.pending = true;
-      oc.asked = ViewOf(v);
+    };
+    // Hidden things near each other (the people and props of one room) share one box, so a
+    // building full of them costs a few draws instead of one each.
+    std::map<std::uint64_t, std::vector<std::pair<Occlusion*, Bounds>>> cells;
+    for (const auto& [drawn, b] : probes) {
+      Occlusion& oc = occlusion[std::make_pair(camKey, drawn)];
+      if (oc.pending) continue;
+      const Vec3 c = b.Center() / kProbeCell;
+      auto q = [](float x) {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(x)) + 100000) & 0x1fffff;
+      };
+      cells[q(c.x) << 42 | q(c.y) << 21 | q(c.z)].emplace_back(&oc, b);
+    }
+    for (auto& [cell, members] : cells) {
+      if (members.size() == 1) {
+        Occlusion& oc = *members[0].first;
+        drawBox(members[0].second, oc.query);
+        oc.pending = true;
+        oc.asked = ViewOf(v);
+        continue;
+      }
+      ProbeGroup& group = probeGroups[std::make_pair(camKey, cell)];
+      PollGroup(group);
+      if (group.pending) continue;  // still out: its members show again once their answers age
+      if (!group.query) glGenQueries(1, &group.query);
+      Bounds all = members[0].second;
+      for (const auto& [oc, b] : members) {
+        all.min = glm::min(all.min, b.min);
+        all.max = glm::max(all.max, b.max);
+      }
+      drawBox(all, group.query);
+      group.pending = true;
+      group.ready = false;
+      ++group.issued;
+      for (const auto& [oc, b] : members) {
+        oc->pending = true;
+        oc->inGroup = true;
+        oc->group = std::make_pair(camKey, cell);
+        oc->groupIssue = group.issued;
+        oc->asked = ViewOf(v);
+      }
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -1000,8 +1336,9 @@ struct Renderer::Impl {
     ++stats.meshesDrawn;
   }
 
-  void OutlinePass(const View& v, const std::vector<const Batch*>& batches, const std::vector<DrawItem>& opaque) {
-    bool any = false;
+  void OutlinePass(const View& v, const std::vector<const Batch*>& batches, const std::vector<DrawItem>& opaque,
+                   const std::vector<const Figure*>& shownFigures) {
+    bool any = !shownFigures.empty();
     for (const Batch* b : batches) any = any || b->look.outline;
     for (const DrawItem& d : opaque) any = any || d.renderer->material.outline;
     if (!any) return;
@@ -1025,12 +1362,34 @@ struct Renderer::Impl {
       glUniform4f(silhouette.color, m.outlineColor.r, m.outlineColor.g, m.outlineColor.b, m.outlineColor.a);
       Draw(d.mesh->gpu.vao, d.mesh->gpu.count);
     }
+    if (!shownFigures.empty()) {
+      UseStandard(skinnedSilhouette, v);
+      glUniform1f(skinnedSilhouette.outlineWidth, 1);  // each part pushes out by its own width
+      for (const Figure* f : shownFigures) {
+        // At the farthest level an outline of millimetres is far below a pixel.
+        if (f->level == SkinnedMesh::kLevels - 1) continue;
+        const auto& ranges = f->skin->Ranges();
+        bool set = false;
+        for (const SkinnedMesh::Range& range : ranges) {
+          const SkinnedMesh::Span& span = range.level[f->level];
+          if (span.outlined == 0) continue;
+          if (!set) {
+            SetFigure(skinnedSilhouette, *f);
+            const Color c = f->skin->OutlineColor();
+            glUniform4f(skinnedSilhouette.color, c.r, c.g, c.b, c.a);
+            set = true;
+          }
+          Draw(f->gpu->gpu.vao, static_cast<GLsizei>(span.outlined), static_cast<GLsizei>(span.first));
+        }
+      }
+    }
     glCullFace(GL_BACK);
     glUseProgram(standard.id);
   }
 
   void SeeThrough(const SeeThroughEffect& fx, const View& v, const std::vector<const Batch*>& batches,
-                  const std::vector<DrawItem>& opaque, const std::vector<DrawItem>& transparent) {
+                  const std::vector<DrawItem>& opaque, const std::vector<DrawItem>& transparent,
+                  const std::vector<const Figure*>& shownFigures) {
     float s = fx.Strength();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1068,6 +1427,21 @@ struct Renderer::Impl {
         if (!wanted(d.renderer->GetObject().Layer())) continue;
         SetModel(silhouette, d.model);
         Draw(d.mesh->gpu.vao, d.mesh->gpu.count);
+      }
+    }
+    bool skinProgram = false;
+    for (const Figure* f : shownFigures) {
+      if (!wanted(f->skin->GetObject().Layer())) continue;
+      if (!skinProgram) {
+        UseStandard(skinnedSilhouette, v);
+        glUniform4f(skinnedSilhouette.color, fx.highlightColor.r, fx.highlightColor.g, fx.highlightColor.b,
+                    fx.highlightColor.a * s);
+        skinProgram = true;
+      }
+      SetFigure(skinnedSilhouette, *f);
+      for (const SkinnedMesh::Range& range : f->skin->Ranges()) {
+        const SkinnedMesh::Span& span = range.level[f->level];
+        Draw(f->gpu->gpu.vao, static_cast<GLsizei>(span.count), static_cast<GLsizei>(span.first));
       }
     }
     glDisable(GL_STENCIL_TEST);
@@ -1308,6 +1682,7 @@ struct Renderer::Impl {
       Camera* main = Camera::Main();
       if (!main || &main->GetObject().GetWorld() != &world || !main->targetTexture.empty())
         main = cams.empty() ? targetCams.front() : cams.front();
+      PrepareFigures(*scene);
       ShadowPass(*scene, cache, main);
       // Previews first, so the interface drawn over the screen shows this frame's pictures.
       for (Camera* c : targetCams) {
@@ -1332,6 +1707,7 @@ struct Renderer::Impl {
     glBindVertexArray(0);
     glUseProgram(0);
     CollectGarbage();
+    RenderStats::Of(world) = stats;
   }
 
   bool EnsureCapture(int w, int h) {

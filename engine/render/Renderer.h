@@ -7,22 +7,10 @@
 
 #include "engine/core/Image.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderStats.h"
 #include "engine/ui/DrawList.h"
 
 namespace eng {
-
-/// Counts of the last frame drawn, for the overlay and the benchmark.
-struct RenderStats {
-  int drawCalls = 0;
-  int triangles = 0;
-  int meshesDrawn = 0;     ///< dynamic mesh renderers drawn (each its own draw call)
-  int meshesCulled = 0;    ///< mesh renderers and batches left out by frustum, mask or distance
-  int meshesOccluded = 0;  ///< left out because they were hidden in the previous frame
-  int staticBatches = 0;   ///< merged static batches drawn
-  int staticObjects = 0;   ///< static mesh renderers merged into batches
-  int particles = 0;
-  int cameras = 0;
-};
 
 class Renderer {
  public:

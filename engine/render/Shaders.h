@@ -18,7 +18,9 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec4 vLightPos;
+out float vTexMix;
 void main() {
+  vTexMix = 1.0;
   vec4 wp = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMat * aNormal);
   // The outline is the mesh pushed out along its normals and drawn from behind.
@@ -38,6 +40,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec4 vLightPos;
+in float vTexMix;
 uniform vec4 uColor;
 uniform bool uUseTexture;
 uniform sampler2D uTex;
@@ -70,7 +73,7 @@ float Sunlight(vec3 n, float nd) {
 
 void main() {
   vec4 c = uColor * vColor;
-  if (uUseTexture) c *= texture(uTex, vUv);
+  if (uUseTexture) c *= mix(vec4(1.0), texture(uTex, vUv), vTexMix);
   if (c.a <= 0.002) discard;
   vec3 rgb = c.rgb;
   if (uLit) {
@@ -86,6 +89,60 @@ void main() {
     rgb = mix(rgb, uFogColor, f);
   }
   fragColor = vec4(rgb, c.a);
+}
+)";
+
+// A figure's merged parts: each vertex bent by up to four bones (three rows of an affine matrix
+// each), coloured by its part; outlines push each part out by its own width.
+inline constexpr const char* kSkinnedVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aBones;
+layout(location = 5) in vec4 aWeights;
+layout(location = 6) in float aPart;
+uniform vec4 uBones[192];
+uniform vec4 uPartColor[48];
+uniform vec4 uPartFlags[48];
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uOutlineWidth;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vLightPos;
+out float vTexMix;
+void main() {
+  // Most vertices hang on one bone: the others are added only where they carry weight.
+  int b0 = int(aBones.x + 0.5) * 3;
+  vec4 r0 = uBones[b0], r1 = uBones[b0 + 1], r2 = uBones[b0 + 2];
+  if (aWeights.x < 0.999) {
+    r0 *= aWeights.x;
+    r1 *= aWeights.x;
+    r2 *= aWeights.x;
+    for (int i = 1; i < 4; ++i) {
+      float w = aWeights[i];
+      if (w <= 0.0) continue;
+      int b = int(aBones[i] + 0.5) * 3;
+      r0 += w * uBones[b];
+      r1 += w * uBones[b + 1];
+      r2 += w * uBones[b + 2];
+    }
+  }
+  vec4 p = vec4(aPos, 1.0);
+  vec3 wp = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+  vec3 n = normalize(vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal)));
+  int part = int(aPart + 0.5);
+  if (uOutlineWidth > 0.0) wp += n * uPartFlags[part].y;
+  vWorldPos = wp;
+  vNormal = n;
+  vColor = aColor * uPartColor[part];
+  vUv = aUv;
+  vTexMix = uPartFlags[part].x;
+  vLightPos = uLightViewProj * vec4(wp, 1.0);
+  gl_Position = uViewProj * vec4(wp, 1.0);
 }
 )";
 

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidRig.h"
 #include "engine/core/World.h"
+#include "engine/render/SkinnedMesh.h"
 #include "game/appearance/AppearanceLibrary.h"
 #include "game/appearance/AppearanceShapes.h"
 #include "game/appearance/EyeColorChange.h"
@@ -117,6 +118,43 @@ const Outfit kTeacherM = {"Teacher suit", Top::Blazer, Sleeves::Long, Bottom::Tr
 Color Skin() { return Hex(0xf7d6c0); }
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
+/// Lets a skirt or a coat's hem (made on the hips, between heights `top` and `bottom`) follow the
+/// thighs instead of standing round them like a cone the legs cut through: the lower a point
+/// hangs, the more it goes with the leg on its side; the waistband stays with the hips. The
+/// middle of the front and back goes half with each leg.
+void SkinToLegs(eng::Mesh& m, float top, float bottom) {
+  // Rest places of the thighs and shins in the hips' frame.
+  auto rest = [](const std::string& bone) {
+    Vec3 at{0, 0, 0};
+    for (std::string b = bone; !b.empty() && b != "Hips";) {
+      std::string parent;
+      for (const eng::RigBoneDef& d : eng::HumanoidRig::Bones()) {
+        if (d.name == b) {
+          at += d.offset;
+          parent = d.parent;
+        }
+      }
+      b = parent;
+    }
+    return at;
+  };
+  m.skinBones.clear();
+  for (const char* bone : {"LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg"})
+    m.skinBones.push_back({bone, glm::translate(eng::Mat4(1.0f), -rest(bone))});
+  const float knee = rest("LeftLowerLeg").y;
+  m.skinIndices.assign(m.positions.size(), eng::Vec4(0, 1, 2, 3));
+  m.skinWeights.assign(m.positions.size(), eng::Vec4(0));
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    const Vec3& p = m.positions[i];
+    const float t = std::clamp((top - p.y) / std::max(top - bottom, 1e-3f), 0.0f, 1.0f);
+    const float w = 0.9f * t * t * (3 - 2 * t);
+    const float left = 0.5f - 0.5f * std::clamp(p.x / 0.12f, -1.0f, 1.0f);  // the left leg is at -X
+    // A long skirt's hem below the knees goes partly with the shins, so a bent knee stays inside.
+    const float k = 0.6f * std::clamp((knee - p.y) / 0.25f, 0.0f, 1.0f);
+    m.skinWeights[i] = eng::Vec4(w * left * (1 - k), w * (1 - left) * (1 - k), w * left * k, w * (1 - left) * k);
+  }
+}
+
 /// The body's parts and clothes for one outfit.
 S::Recipe BodyRecipe(const Outfit& o, bool male) {
   S::Recipe r;
@@ -128,6 +166,20 @@ S::Recipe BodyRecipe(const Outfit& o, bool male) {
   const Color torsoColor = bareTorso ? skin : top;
   const bool swim = o.top == Top::Swimsuit;
   std::map<std::pair<std::string, int>, S::MeshSum> parts;
+  std::vector<S::Node> skinned;  // parts that bend with more than one bone
+  auto addSkinned = [&](const std::string& name, eng::Mesh mesh, float from, float to, Color tint) {
+    S::MeshSum sum;
+    sum.Add(mesh, {0, 0, 0}, tint);
+    auto shape = std::const_pointer_cast<eng::Mesh>(sum.Take());
+    SkinToLegs(*shape, from, to);
+    S::Node n;
+    n.name = name;
+    n.bone = "Hips";
+    n.slot = kClothSlot;
+    n.mesh = shape;
+    n.doubleSided = true;
+    skinned.push_back(std::move(n));
+  };
   auto add = [&](const std::string& bone, int slot) -> S::MeshSum& { return parts[{bone, slot}]; };
   const int torsoSlot = bareTorso ? kSkinSlot : kClothSlot;
   const float shoulder = male ? 1.22f : 1.1f;
@@ -185,7 +237,7 @@ S::Recipe BodyRecipe(const Outfit& o, bool male) {
       if (o.top == Top::Coat) {
         // A coat hangs below the waist over whatever is worn there.
         eng::Mesh hem = S::Lathe({{0.2f, -0.34f}, {0.155f, -0.02f}, {0.135f, 0.1f}}, 20, 1.05f, 0.78f);
-        add("Hips", kClothSlot).Add(hem, {0, 0, 0}, top);
+        addSkinned("Geo Coat Hem", hem, -0.02f, -0.34f, top);
       }
       break;
     }
@@ -316,9 +368,11 @@ S::Recipe BodyRecipe(const Outfit& o, bool male) {
     eng::Mesh skirt = S::Lathe(
         {{flare, 0.04f - len}, {0.175f, 0.04f - len * 0.45f}, {0.152f, 0.02f}, {0.14f, 0.09f}}, 32, 1.08f, 0.85f,
         [pleats](float a, float t) { return pleats ? 1.0f + 0.045f * (1 - t) * std::abs(std::sin(a * 8)) : 1.0f; });
-    add("Hips", kClothSlot).Add(skirt, {0, 0, 0}, bottom);
+    addSkinned("Geo Skirt", skirt, 0.02f, 0.04f - len, bottom);
     if (o.top == Top::Maid) {
-      add("Hips", kClothSlot).Add(S::Ellipsoid({0.13f, 0.16f, 0.02f}, 12, 8), {0, -0.11f, 0.175f}, inner, {-12, 0, 0});
+      S::MeshSum apron;
+      apron.Add(S::Ellipsoid({0.13f, 0.16f, 0.02f}, 12, 8), {0, -0.11f, 0.175f}, Color{1, 1, 1, 1}, {-12, 0, 0});
+      addSkinned("Geo Apron", *apron.Take(), 0.02f, 0.04f - len, inner);
     }
   }
   if (o.top == Top::Dress) {
@@ -337,6 +391,7 @@ S::Recipe BodyRecipe(const Outfit& o, bool male) {
     n.doubleSided = key.second == kClothSlot && (key.first == "Hips" || key.first == "Chest");
     r.nodes.push_back(std::move(n));
   }
+  for (S::Node& n : skinned) r.nodes.push_back(std::move(n));
   return r;
 }
 
@@ -353,6 +408,8 @@ PartTemplate MakeModel(const Outfit& o, bool male, ModelKind kind, int index) {
     eng::SceneObject& body = world.CreateObject("Body", &root);
     eng::HumanoidRig::Build(root, {1.6f, kind == ModelKind::Player});
     S::Build(root, *recipe, &body);
+    // Drawn as one mesh, whatever the parts, hair and items hung on its bones.
+    root.AddComponent<eng::SkinnedMesh>();
     FigureMesh& fm = *body.GetComponent<FigureMesh>();
     fm.SetColor(kSkinSlot, {1, 1, 1, 1});
     fm.SetTexture(kFaceSlot, FaceTextures()[male ? 2 : 0]);

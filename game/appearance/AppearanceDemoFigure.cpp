@@ -76,6 +76,13 @@ void AppearanceDemoFigure::OnFrame() {
     pm->SetFace(face);
     pm->SetSkin(skin);
   }
+  if (item == 1 || item == 2) {
+    const char* bone = item == 1 ? "LeftShoulder" : "RightHand";
+    if (eng::Transform* at = GetObject().GetTransform().FindDeep(bone)) {
+      const PartTemplate& t = item == 1 ? Appearance::SchoolBag() : Appearance::Phone();
+      t.ApplyLocalPose(t.Instantiate(GetObject().GetWorld(), at->Position(), at->Rotation(), &at->GetObject()));
+    }
+  }
   if (!state.empty()) {
     if (auto* anim = GetObject().GetComponentInChildren<eng::Animator>()) {
       if (!flag.empty()) anim->SetBool(flag, true);
@@ -99,5 +106,6 @@ KW_REGISTER_COMPONENT(AppearanceDemoFigure, "AppearanceDemoFigure") {
   t.Field("body", &AppearanceDemoFigure::body);
   t.Field("state", &AppearanceDemoFigure::state);
   t.Field("speed", &AppearanceDemoFigure::speed);
+  t.Field("item", &AppearanceDemoFigure::item);
   t.Field("flag", &AppearanceDemoFigure::flag);
 }

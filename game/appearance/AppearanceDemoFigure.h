@@ -23,6 +23,7 @@ class AppearanceDemoFigure : public eng::Component {
   std::string state = "idle";  ///< animator state to play, empty to leave the default
   float speed = 0;             ///< the animator's "speed" (walking in place above 0.1)
   std::string flag;            ///< a bool animator parameter held on, so the state stays (bSit)
+  int item = 0;                ///< 1 the school bag on the left shoulder, 2 the phone in the right hand
 
   void OnStart() override;
   void OnFrame() override;

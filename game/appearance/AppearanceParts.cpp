@@ -389,15 +389,17 @@ S::Recipe HairRecipe(const HairDef& h, bool bones) {
   }
   if (h.sideLocks) {
     for (float s : {-1.0f, 1.0f}) {
+      // In front of the ears but outside the cheeks and behind the face's plane: seen in profile
+      // they frame the face instead of lying on it as a dark bar.
       chain({s < 0 ? "Hair Lock L" : "Hair Lock R",
-             kHeadCentre + Vec3{s * 0.1f, 0.02f, 0.04f},
-             {0, 0, s * 6},
+             kHeadCentre + Vec3{s * 0.122f, 0.03f, -0.01f},
+             {0, 0, s * 8},
              2,
              h.back == Back::Hime ? 0.16f : 0.12f,
-             0.022f,
-             0.01f,
-             0.5f,
-             1});
+             0.024f,
+             0.012f,
+             1.5f,
+             0.6f});
     }
   }
   return r;
@@ -689,11 +691,12 @@ const PartTemplate& SchoolBag() {
     r->slotColors = {Color{1, 1, 1, 1}};
     r->slotOutline = {true};
     S::MeshSum m;
-    // Hangs from the left shoulder by its strap down to the hip, on the outside of the arm.
-    m.Add(eng::Mesh::Box({0.08f, 0.26f, 0.34f}), {-0.1f, -0.46f, 0}, Hex(0x2a1c14));
-    m.Add(eng::Mesh::Box({0.085f, 0.12f, 0.342f}), {-0.1f, -0.38f, 0}, Hex(0x3a2a1c));
-    m.Add(eng::Mesh::Box({0.02f, 0.03f, 0.04f}), {-0.145f, -0.42f, 0}, Hex(0xc8a840));
-    m.Add(S::Limb(0.34f, 0.01f, 0.01f, 6), {0.02f, 0.02f, 0}, Hex(0x2a1c14), {0, 0, -18});
+    // Hangs from the left shoulder by its strap down to the hip, outside the arm and clear of the
+    // widest skirt's flare at that height, so that neither cuts into the other.
+    m.Add(eng::Mesh::Box({0.08f, 0.26f, 0.34f}), {-0.27f, -0.41f, -0.03f}, Hex(0x2a1c14));
+    m.Add(eng::Mesh::Box({0.085f, 0.12f, 0.342f}), {-0.27f, -0.33f, -0.03f}, Hex(0x3a2a1c));
+    m.Add(eng::Mesh::Box({0.02f, 0.03f, 0.04f}), {-0.315f, -0.37f, -0.03f}, Hex(0xc8a840));
+    m.Add(S::Limb(0.38f, 0.01f, 0.01f, 6), {0.0f, 0.02f, 0}, Hex(0x2a1c14), {0, 0, -41});
     S::Node n;
     n.name = "Bag Shape";
     n.mesh = m.Take();

@@ -113,10 +113,32 @@ eng::SceneObject* NpcModel::Create(eng::SceneObject* obj, int costumeno) {
   eng::SceneObject& m = tmpl.Instantiate(world, at.Position(), at.Rotation(), obj);
   model = &m;
   ParrentObj = obj;
+  if (eng::Animator* a = GetAnimator()) Vary(*a);
   // The behaviour sets the animator's parameters right away; they exist once the controller is in.
   if (eng::Animator* a = GetAnimator(); a && !a->Controller() && !a->controller.empty())
     a->SetController(a->controller);
+  if (eng::Animator* a = GetAnimator(); a && a->Controller() && a->HasParameter("ClubAction"))
+    a->SetInteger("ClubAction", m_clubAction);
   return &m;
+}
+
+void NpcModel::Vary(eng::Animator& a) {
+  // A person's own step: drawn from the object's name, so that a run of the same day gives each
+  // person the same phase and pace again, and neighbours differ.
+  std::uint32_t h = 2166136261u;
+  for (char c : GetObject().Path()) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  auto unit = [&h] {
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xffffff) / static_cast<float>(0x1000000);
+  };
+  a.cycleOffset = unit();
+  a.cycleRate = 0.9f + 0.2f * unit();
+  // Clubs show a few actions at once: this person's pick among its club's.
+  const int action = static_cast<int>(unit() * 3) % 3;
+  if (a.Controller() && a.HasParameter("ClubAction")) a.SetInteger("ClubAction", action);
+  m_clubAction = action;
 }
 
 eng::Transform* NpcModel::GetHeadTransform() const {

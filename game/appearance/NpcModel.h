@@ -36,6 +36,11 @@ class NpcModel : public eng::Component {
 
   /// The models of a wearer with the NPC components on them, by costume number; built once.
   static const std::vector<PartTemplate>& Models(Appearance::Wearer wearer);
+
+ private:
+  /// Gives the model's animator this person's phase, pace and club action.
+  void Vary(eng::Animator& a);
+  int m_clubAction = 0;
 };
 
 /// Dresses an NPC model by the numbers of its record: glasses, hat, body accessory, hair style and

@@ -377,6 +377,25 @@ TEST_F(RenderTest, occlusion_culling_skips_what_was_hidden_last_frame_and_brings
   EXPECT_EQ(s_renderer->Stats().meshesDrawn, 2);
 }
 
+TEST_F(RenderTest, hidden_neighbours_are_asked_about_by_one_box_and_all_come_back_together) {
+  eng::Camera& cam = AddCamera();
+  eng::MeshRenderer& wall = AddMesh("box", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, {8, 8, 0.2f});
+  const Vec3 spots[] = {{1, 0.5f, 4}, {2, 0.5f, 4.5f}, {3, 0.5f, 4}};  // in one cell of the probe grid
+  for (const Vec3& p : spots) AddMesh("sphere", p, {1, 0, 0});
+  Shot();
+  Shot();
+  EXPECT_EQ(s_renderer->Stats().meshesOccluded, 3);
+  // The wall, and one box round the three behind it.
+  EXPECT_EQ(s_renderer->Stats().drawCalls, 2);
+  Shot();
+  EXPECT_EQ(s_renderer->Stats().meshesOccluded, 3) << "the shared answer keeps them hidden";
+  wall.GetTransform().SetPosition({30, 0, 0});
+  Shot();  // one frame late, as for one
+  Image img = Shot();
+  for (const Vec3& p : spots) EXPECT_GT(Where(img, cam, p).r, 240) << p.x;
+  EXPECT_EQ(s_renderer->Stats().meshesOccluded, 0);
+}
+
 TEST_F(RenderTest, an_answer_of_occlusion_hides_nothing_once_the_world_or_the_camera_has_moved_on) {
   // A sphere hidden behind a wall, then the wall taken away: the picture drawn next shows the
   // sphere at once unless it follows the last one within a frame and from about the same view.
