@@ -262,7 +262,7 @@ SkyState WeatherSystem::ComputeSky(double timeOfDay, int forecastCode, bool dayS
   const eng::Color grey{0.55f, 0.57f, 0.6f};
   eng::Color dayTop = Mix({0.22f, 0.46f, 0.88f}, grey, w.cloud);
   eng::Color dayHorizon = Mix({0.68f, 0.8f, 0.95f}, Scale(grey, 1.15f), w.cloud);
-  s.skyTopColor = Mix({0.025f, 0.04f, 0.1f}, dayTop, daylight);
+  s.skyTopColor = Mix({0.02f, 0.035f, 0.085f}, dayTop, daylight);
   s.skyHorizonColor = Mix({0.08f, 0.1f, 0.17f}, dayHorizon, daylight);
   // Dawn and dusk redden the horizon while the sun is low.
   float lowSun = Smooth(-0.1f, 0.02f, height) * (1.0f - Smooth(0.05f, 0.3f, height)) * clearSky;

@@ -50,6 +50,16 @@ void Classroom(Json& parent, const std::string& name, float x0, float z0, float 
                            {0.9f, 0.9f, 0.85f}, true));
   }
   AddChild(room, Light("Room light", {(x0 + x1) / 2, floorY + 3.0f, zc}, 11, 0.5f, false, {1.0f, 0.97f, 0.9f}));
+  // The sliding doors of the front and back doorways (on the corridor side, x0 + 2 and x1 - 2),
+  // standing open inside the room beside their doorways.
+  const bool north = z0 > 12;
+  const float doorZ = north ? z0 + 0.14f : z1 - 0.14f;
+  for (int d = 0; d < 2; ++d) {
+    const float x = d ? x1 - 3.8f : x0 + 3.8f;
+    AddChild(room, DecoBox(N("Door", d), {x, floorY + 1.15f, doorZ}, {1.2f, 2.3f, 0.05f}, {"#c9b48a", "Wood"}));
+    AddChild(room, DecoBox(N("Door window", d), {x, floorY + 1.6f, doorZ + (north ? 0.03f : -0.03f)},
+                           {0.7f, 0.6f, 0.01f}, {"#a9c4d0"}));
+  }
   AddChild(parent, room);
 }
 
