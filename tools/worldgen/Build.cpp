@@ -8,6 +8,15 @@
 
 namespace worldgen {
 
+V3 HexColor(const char* hex) {
+  const std::string s = hex ? hex : "";
+  if (s.size() < 7 || s[0] != '#') return {};
+  auto channel = [&](std::size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+  return {channel(1), channel(3), channel(5)};
+}
+
+V3 Scaled(V3 c, float k) { return {c.x * k, c.y * k, c.z * k}; }
+
 Json Material(Paint p) {
   Json m = {{"color", p.color}};
   if (p.pattern) m["pattern"] = p.pattern;

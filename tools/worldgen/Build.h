@@ -18,6 +18,10 @@ struct Paint {
   const char* pattern = nullptr;
 };
 
+/// "#rrggbb" as numbers 0..1 (black for anything else), and a colour scaled.
+V3 HexColor(const char* hex);
+V3 Scaled(V3 c, float k);
+
 /// The material of a paint.
 Json Material(Paint p);
 /// A static mesh renderer of a built-in mesh with this paint.

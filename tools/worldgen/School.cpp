@@ -29,7 +29,7 @@ namespace {
 constexpr int kMapLayer = 13;    // world geometry that sight stops at and agents walk on
 constexpr float kStorey = 4.0f;  // floor-to-floor height of the main building
 constexpr float kWall = 0.2f;
-constexpr float kPoolFloor = -1.2f;  // top of the pool basin's floor
+constexpr float kPoolFloor = -1.35f;  // top of the pool basin's floor
 constexpr float kWallHeight = 3.6f;
 // Room doors are wide enough for a student to pass one coming the other way: the walkable gap
 // is the door less a shoulder's width at each post.

@@ -189,13 +189,13 @@ void Pool(Json& look) {
   Json p = Object("Pool fittings");
   // Tiled basin walls (the ground's edges are its solid sides), lane ropes, starting blocks.
   const Paint tile{"#9fd0e6", "Tile"};
-  AddChild(p, DecoBox("Basin wall W", {10.02f, -0.6f, 57.5f}, {0.04f, 1.2f, 17}, tile));
-  AddChild(p, DecoBox("Basin wall E", {39.98f, -0.6f, 57.5f}, {0.04f, 1.2f, 17}, tile));
-  AddChild(p, DecoBox("Basin wall N", {25, -0.6f, 65.98f}, {30, 1.2f, 0.04f}, tile));
+  AddChild(p, DecoBox("Basin wall W", {10.02f, -0.675f, 57.5f}, {0.04f, 1.35f, 17}, tile));
+  AddChild(p, DecoBox("Basin wall E", {39.98f, -0.675f, 57.5f}, {0.04f, 1.35f, 17}, tile));
+  AddChild(p, DecoBox("Basin wall N", {25, -0.675f, 65.98f}, {30, 1.35f, 0.04f}, tile));
   for (int i = 1; i < 6; ++i) {
-    AddChild(p, DecoBox(N("Lane rope", i), {10 + static_cast<float>(i) * 5, -0.1f, 57.5f}, {0.08f, 0.08f, 17},
+    AddChild(p, DecoBox(N("Lane rope", i), {10 + static_cast<float>(i) * 5, -0.05f, 57.5f}, {0.08f, 0.08f, 17},
                         {i % 2 ? "#d23b3b" : "#f2f2f2"}));
-    AddChild(p, DecoBox(N("Lane line", i), {7.5f + static_cast<float>(i) * 5, -1.19f, 59.5f}, {0.2f, 0.01f, 12},
+    AddChild(p, DecoBox(N("Lane line", i), {7.5f + static_cast<float>(i) * 5, -1.34f, 59.5f}, {0.2f, 0.01f, 12},
                         {"#2b4f8a"}));
   }
   for (int i = 0; i < 6; ++i) {

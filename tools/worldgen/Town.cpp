@@ -21,7 +21,7 @@ std::string N(const std::string& a, int i) { return a + " " + std::to_string(i);
 /// A building of one storey, x0..x1 by z0..z1, its door and shop window in the north wall (the
 /// street side) or the west wall; a flat roof, a floor, a light inside and a sign over the door.
 Json Shop(const std::string& name, float x0, float z0, float x1, float z1, char doorSide, float doorAt,
-          const char* wallColor, const char* signColor, float height = 3.6f) {
+          const char* wallColor, const char* signColor, float height = 3.6f, const char* label = nullptr) {
   Json b = Object(name);
   const Paint wall{wallColor, "Plaster"};
   const float y = height / 2, t = 0.2f;
@@ -36,7 +36,13 @@ Json Shop(const std::string& name, float x0, float z0, float x1, float z1, char 
     AddChild(b, SolidBox(n + " lintel", {doorAt, 2.4f + (height - 2.4f) / 2, z}, {kDoorWidth, height - 2.4f, t}, wall));
     // The shop's sign: a band across the front above the door and windows, lit at night.
     AddChild(b, GlowBox(n + " sign", {(a + c) / 2, height - 0.5f, z + 0.16f}, {c - a + 0.2f, 0.7f, 0.1f}, signColor,
-                        {0.35f, 0.35f, 0.3f}, false));
+                        Scaled(HexColor(signColor), 0.6f), false));
+    if (label) {
+      // The name on the sign, read from the street (looking south).
+      Json text = Object(n + " name", {(a + c) / 2, height - 0.5f, z + 0.22f}, 180);
+      AddComponent(text, {{"type", "TextLabel3D"}, {"text", label}, {"size", 0.42f}, {"faceCamera", false}});
+      AddChild(b, text);
+    }
   };
   auto wallZ = [&](const std::string& n, float x, float a, float c, bool door) {
     if (!door) {
@@ -173,12 +179,14 @@ Json MakeTown() {
                            {"#f0f0e8"}));
   }
   // Shops and offices along the street's south side, their doors facing it.
-  Json police = Shop("Police station", -60, -114, -44, -98, 'N', kPoliceStationDoor.x, "#d8dde4", "#2d4f9a", 4.2f);
+  Json police =
+      Shop("Police station", -60, -114, -44, -98, 'N', kPoliceStationDoor.x, "#d8dde4", "#2d4f9a", 4.2f, "POLICE");
   AddChild(police, PropBox("Police desk", {-52, 0.5f, -103}, {4, 1.0f, 0.8f}, {"#6a7480"}));
   AddChild(police,
-           GlowBox("Police lamp", {-52, 4.0f, -97.7f}, {0.5f, 0.5f, 0.3f}, "#c82020", {0.9f, 0.1f, 0.1f}, false));
+           GlowBox("Police lamp", {-47, 4.0f, -97.7f}, {0.5f, 0.5f, 0.3f}, "#c82020", {0.9f, 0.1f, 0.1f}, false));
   AddChild(town, police);
-  Json store = Shop("Convenience store", -40, -110, -28, -98, 'N', kStoreDoor.x, "#f4f4f0", "#2f9a5a");
+  Json store =
+      Shop("Convenience store", -40, -110, -28, -98, 'N', kStoreDoor.x, "#f4f4f0", "#2f9a5a", 3.6f, "24H MART");
   AddChild(store, PropBox("Counter", {kStoreCounter.x, 0.5f, kStoreCounter.z}, {4, 1.0f, 0.7f}, {"#c9c2b0"}));
   AddChild(store, DecoBox("Register", {kStoreCounter.x + 1, 1.15f, kStoreCounter.z}, {0.4f, 0.3f, 0.35f}, {"#333333"}));
   for (int s = 0; s < 3; ++s) {
@@ -194,11 +202,11 @@ Json MakeTown() {
     }
   }
   AddChild(town, store);
-  Json drug = Shop("Drugstore", -24, -110, -12, -98, 'N', -18, "#e8f0ee", "#2f8fa8");
+  Json drug = Shop("Drugstore", -24, -110, -12, -98, 'N', -18, "#e8f0ee", "#2f8fa8", 3.6f, "DRUGSTORE");
   AddChild(drug, PropBox("Drug counter", {-17, 0.5f, -106.5f}, {4, 1.0f, 0.7f}, {"#f0f0f0"}));
   AddChild(drug, PropBox("Medicine shelf", {-18, 1.0f, -109.5f}, {8, 2.0f, 0.5f}, {"#dfe8ea"}));
   AddChild(town, drug);
-  Json coffee = Shop("Coffee shop", 2, -112, 14, -98, 'N', 8, "#d8c4a8", "#7a4a2a");
+  Json coffee = Shop("Coffee shop", 2, -112, 14, -98, 'N', 8, "#d8c4a8", "#7a4a2a", 3.6f, "COFFEE");
   AddChild(coffee, PropBox("Coffee counter", {8, 0.5f, -107}, {5, 1.0f, 0.7f}, {"#6b4a32", "Wood"}));
   for (int t = 0; t < 2; ++t) {
     const float x = 4.5f + static_cast<float>(t) * 7;
@@ -206,11 +214,11 @@ Json MakeTown() {
     AddChild(coffee, SeatUnder(N("Cafe chair", t), {x, 0, -102.4f}, 0));
   }
   AddChild(town, coffee);
-  Json salon = Shop("Hair salon", 18, -110, 28, -98, 'N', 23, "#f0e0ea", "#c84f8a");
+  Json salon = Shop("Hair salon", 18, -110, 28, -98, 'N', 23, "#f0e0ea", "#c84f8a", 3.6f, "HAIR SALON");
   AddChild(salon, PropBox("Salon mirror", {23, 1.4f, -109.7f}, {3, 1.2f, 0.05f}, {"#dff3ff"}));
   AddChild(salon, SeatUnder("Salon chair", {23, 0, -106}, 180));
   AddChild(town, salon);
-  Json office = Shop("Director office", 32, -116, 46, -98, 'N', 36, "#c9c4b8", "#4a4a6a", 4.0f);
+  Json office = Shop("Director office", 32, -116, 46, -98, 'N', 36, "#c9c4b8", "#4a4a6a", 4.0f, "OFFICE");
   AddChild(office, PropBox("Director desk", {39, 0.4f, -110.2f}, {2.2f, 0.8f, 0.9f}, {"#5a3a22", "Wood"}));
   AddChild(town, office);
   // The police station's yard and the back room the yakuza keep, west of the station.
