@@ -24,6 +24,18 @@ std::string FieldTraits<TexturePath>::Set(TexturePath& t, const Json& j, const R
 }
 
 KW_REGISTER(Material, "Material") {
+  EnumNames<SurfacePattern>::Register({{SurfacePattern::None, "None"},
+                                       {SurfacePattern::Wood, "Wood"},
+                                       {SurfacePattern::Tile, "Tile"},
+                                       {SurfacePattern::Brick, "Brick"},
+                                       {SurfacePattern::Grass, "Grass"},
+                                       {SurfacePattern::Asphalt, "Asphalt"},
+                                       {SurfacePattern::Linoleum, "Linoleum"},
+                                       {SurfacePattern::Concrete, "Concrete"},
+                                       {SurfacePattern::Water, "Water"},
+                                       {SurfacePattern::RoofTile, "RoofTile"},
+                                       {SurfacePattern::Plaster, "Plaster"},
+                                       {SurfacePattern::Dirt, "Dirt"}});
   t.Field("color", &Material::color)
       .Field("texture", &Material::texture)
       .Field("lit", &Material::lit)
@@ -31,7 +43,10 @@ KW_REGISTER(Material, "Material") {
       .Field("outline", &Material::outline)
       .Field("outlineColor", &Material::outlineColor)
       .Field("outlineWidth", &Material::outlineWidth)
-      .Field("doubleSided", &Material::doubleSided);
+      .Field("doubleSided", &Material::doubleSided)
+      .Field("pattern", &Material::pattern)
+      .Field("emission", &Material::emission)
+      .Field("emissionAtNight", &Material::emissionAtNight);
 }
 
 std::shared_ptr<const Image> Material::ResolveImage() const {

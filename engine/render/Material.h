@@ -23,6 +23,24 @@ struct FieldTraits<TexturePath> {
   static std::string Set(TexturePath& t, const Json& j, const RefResolver*);
 };
 
+/// A surface pattern worked out by the shader from the world position, so that large surfaces get
+/// their grain, joints and blades without any picture, and static meshes of one pattern still
+/// share a batch. The material's colour is the pattern's base colour.
+enum class SurfacePattern {
+  None,
+  Wood,
+  Tile,
+  Brick,
+  Grass,
+  Asphalt,
+  Linoleum,
+  Concrete,
+  Water,
+  RoofTile,
+  Plaster,
+  Dirt
+};
+
 class Material {
   KW_RECORD(Material)
  public:
@@ -38,6 +56,11 @@ class Material {
   Color outlineColor{0.05f, 0.05f, 0.05f, 1};
   float outlineWidth = 0.02f;  ///< metres
   bool doubleSided = false;
+  SurfacePattern pattern = SurfacePattern::None;
+  /// Light the surface gives off itself, added after lighting (lamp heads, lit windows).
+  Color emission{0, 0, 0, 1};
+  /// The emission shows only as the night falls (RenderSettings.nightLights), not by day.
+  bool emissionAtNight = false;
 
   /// The picture to sample: `image`, else the texture file (loaded once), else null.
   std::shared_ptr<const Image> ResolveImage() const;

@@ -16,6 +16,7 @@ class LineRenderer;
 class TrailRenderer;
 class ParticleSystem;
 class TextLabel3D;
+class PointLight;
 
 class RenderScene : public System {
  public:
@@ -41,6 +42,7 @@ class RenderScene : public System {
   std::vector<TrailRenderer*> trails;
   std::vector<ParticleSystem*> particles;
   std::vector<TextLabel3D*> labels;
+  std::vector<PointLight*> pointLights;
   /// Grows whenever the set of static meshes changes, so that batches are rebuilt.
   unsigned long staticVersion = 1;
 };

@@ -68,7 +68,11 @@ KW_REGISTER_STATICS("RenderSettings") {
       .Field("shadows", current, &RenderSettings::shadows)
       .Field("shadowDistance", current, &RenderSettings::shadowDistance)
       .Field("shadowStrength", current, &RenderSettings::shadowStrength)
-      .Field("outline", current, &RenderSettings::outline);
+      .Field("outline", current, &RenderSettings::outline)
+      .Field("nightLights", current, &RenderSettings::nightLights)
+      .Field("moonDirection", current, &RenderSettings::moonDirection)
+      .Field("moonLevel", current, &RenderSettings::moonLevel)
+      .Field("cloudCover", current, &RenderSettings::cloudCover);
 }
 
 }  // namespace eng

@@ -28,6 +28,14 @@ struct RenderSettings {
   float shadowStrength = 0.75f;  ///< 0 no darkening .. 1 sunlight fully blocked
   /// The world's outline switch; materials ask for an outline one by one.
   bool outline = true;
+  /// 0 by day .. 1 at night: how far lamps, lit windows and other night emission are on.
+  float nightLights = 0;
+  /// The direction moonlight travels; the moon is drawn in the sky opposite it.
+  Vec3 moonDirection{-0.4f, -0.6f, -0.6f};
+  /// 0 no moon and stars .. 1 full night sky.
+  float moonLevel = 0;
+  /// 0 clear .. 1 overcast: how much of the sky the drawn clouds cover.
+  float cloudCover = 0;
 
   /// The settings of `world`, a clear midday (the values above) until something changes them.
   /// Valid as long as the world.

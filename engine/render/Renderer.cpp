@@ -15,6 +15,7 @@
 #include "engine/render/Lines.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SeeThroughEffect.h"
@@ -26,7 +27,8 @@ namespace eng {
 namespace {
 
 constexpr int kShadowSize = 2048;
-constexpr float kBatchCell = 32;  // metres; static batches are split on this grid for culling
+constexpr int kMaxPointLights = 12;  // as many as the standard program takes
+constexpr float kBatchCell = 32;     // metres; static batches are split on this grid for culling
 constexpr std::size_t kMaxFigureShadows = 24;
 
 struct GpuVertex {
@@ -98,7 +100,9 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
 struct StdProgram {
   GLuint id = 0;
   GLint model, viewProj, normalMat, lightViewProj, outlineWidth, color, useTexture, tex, lit, toSun, sunColor, ambient,
-      fog, fogColor, fogRange, camPos, shadows, shadowMap, shadowStrength, shadowTexel, bones, partColor, partFlags;
+      fog, fogColor, fogRange, camPos, shadows, shadowMap, shadowStrength, shadowTexel, shadowBias, shadowNormalOffset,
+      pattern, emission, nightLights, emissionAtNight, pointCount, pointPos, pointColor, pointRange, bones, partColor,
+      partFlags;
   void Resolve() {
     auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
     model = u("uModel"), viewProj = u("uViewProj"), normalMat = u("uNormalMat"), lightViewProj = u("uLightViewProj");
@@ -106,6 +110,10 @@ struct StdProgram {
     lit = u("uLit"), toSun = u("uToSun"), sunColor = u("uSunColor"), ambient = u("uAmbient"), fog = u("uFog");
     fogColor = u("uFogColor"), fogRange = u("uFogRange"), camPos = u("uCamPos"), shadows = u("uShadows");
     shadowMap = u("uShadowMap"), shadowStrength = u("uShadowStrength"), shadowTexel = u("uShadowTexel");
+    shadowBias = u("uShadowBias"), shadowNormalOffset = u("uShadowNormalOffset"), pattern = u("uPattern");
+    emission = u("uEmission"), nightLights = u("uNightLights"), emissionAtNight = u("uEmissionAtNight");
+    pointCount = u("uPointCount"), pointPos = u("uPointPos"), pointColor = u("uPointColor");
+    pointRange = u("uPointRange");
     bones = u("uBones"), partColor = u("uPartColor"), partFlags = u("uPartFlags");
   }
 };
@@ -249,9 +257,13 @@ struct Look {
   Color outlineColor;
   float outlineWidth = 0;
   int layer = 0;
+  SurfacePattern pattern = SurfacePattern::None;
+  Color emission{0, 0, 0, 1};
+  bool emissionAtNight = false;
   auto Tie() const {
     return std::tie(image, lit, outline, doubleSided, castShadows, receiveShadows, outlineColor.r, outlineColor.g,
-                    outlineColor.b, outlineColor.a, outlineWidth, layer);
+                    outlineColor.b, outlineColor.a, outlineWidth, layer, pattern, emission.r, emission.g, emission.b,
+                    emissionAtNight);
   }
   bool operator<(const Look& o) const { return Tie() < o.Tie(); }
   bool operator==(const Look& o) const { return Tie() == o.Tie(); }
@@ -268,6 +280,9 @@ Look LookOf(const MeshRenderer& r, const Image* image) {
   l.outlineColor = r.material.outlineColor;
   l.outlineWidth = r.material.outlineWidth;
   l.layer = r.GetObject().Layer();
+  l.pattern = r.material.pattern;
+  l.emission = r.material.emission;
+  l.emissionAtNight = r.material.emissionAtNight;
   return l;
 }
 
@@ -402,6 +417,7 @@ struct Renderer::Impl {
   GLuint depthProgram = 0, skyProgram = 0, flatScreenProgram = 0, uiProgram = 0;
   GLint depthModel = -1, depthLightViewProj = -1;
   GLint skyInvViewProj = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skyFog = -1, skyFogColor = -1;
+  GLint skyToSun = -1, skySunColor = -1, skyToMoon = -1, skyMoonLevel = -1, skyCloudCover = -1;
   GLint flatScreenColor = -1;
   GLint uiScreen = -1, uiTex = -1;
   GLuint emptyVao = 0;
@@ -427,6 +443,10 @@ struct Renderer::Impl {
   long frame = 0;
 
   Mat4 lightViewProj{1.0f};
+  float shadowBias = 0, shadowNormalOffset = 0;  ///< of the last shadow pass
+  /// The point lights of the camera being drawn, nearest first.
+  std::vector<Vec3> pointPos, pointColor;
+  std::vector<float> pointRange;
   double now = 0;  ///< scaled time of the world being drawn, for trail ages
   /// The look of the world being drawn (set by RenderWorld for its frame).
   const RenderSettings* look = nullptr;
@@ -525,6 +545,11 @@ struct Renderer::Impl {
     skyGround = glGetUniformLocation(skyProgram, "uGround");
     skyFog = glGetUniformLocation(skyProgram, "uFog");
     skyFogColor = glGetUniformLocation(skyProgram, "uFogColor");
+    skyToSun = glGetUniformLocation(skyProgram, "uToSun");
+    skySunColor = glGetUniformLocation(skyProgram, "uSunColor");
+    skyToMoon = glGetUniformLocation(skyProgram, "uToMoon");
+    skyMoonLevel = glGetUniformLocation(skyProgram, "uMoonLevel");
+    skyCloudCover = glGetUniformLocation(skyProgram, "uCloudCover");
     flatScreenProgram = Link(shaders::kFullscreenVs, shaders::kFlatFs, error);
     if (!flatScreenProgram) return false;
     flatScreenColor = glGetUniformLocation(flatScreenProgram, "uColor");
@@ -820,6 +845,19 @@ struct Renderer::Impl {
     glUniform3fv(p.camPos, 1, &v.camPos.x);
     glUniform1f(p.shadowStrength, std::clamp(look->shadowStrength, 0.0f, 1.0f));
     glUniform1f(p.shadowTexel, 1.0f / kShadowSize);
+    glUniform1f(p.shadowBias, shadowBias);
+    glUniform1f(p.shadowNormalOffset, shadowNormalOffset);
+    glUniform1f(p.nightLights, std::clamp(look->nightLights, 0.0f, 1.0f));
+    glUniform1i(p.pattern, 0);
+    glUniform3f(p.emission, 0, 0, 0);
+    glUniform1i(p.emissionAtNight, 0);
+    const auto lights = static_cast<GLsizei>(pointPos.size());
+    glUniform1i(p.pointCount, lights);
+    if (lights > 0) {
+      glUniform3fv(p.pointPos, lights, &pointPos[0].x);
+      glUniform3fv(p.pointColor, lights, &pointColor[0].x);
+      glUniform1fv(p.pointRange, lights, pointRange.data());
+    }
     glUniform1i(p.tex, 0);
     glUniform1i(p.shadowMap, 1);
     glUniform1f(p.outlineWidth, 0);
@@ -921,8 +959,13 @@ struct Renderer::Impl {
     float back = radius + 150;
     Vec3 eye = centre - dir * back;
     Mat4 view = glm::scale(Mat4(1.0f), Vec3{1, 1, -1}) * glm::inverse(math::TRS(eye, rot, Vec3{1, 1, 1}));
-    Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.1f, back + radius + 50);
+    const float nearZ = 0.1f, farZ = back + radius + 50;
+    Mat4 proj = glm::ortho(-radius, radius, -radius, radius, nearZ, farZ);
     lightViewProj = proj * view;
+    // Biases in metres, turned into the map's depth units: a few centimetres, well under the
+    // thickness of a wall, so that sunlight never shows through one.
+    shadowBias = 0.03f / (farZ - nearZ);
+    shadowNormalOffset = 1.5f * texel;
     auto planes = FrustumPlanes(lightViewProj);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -934,7 +977,7 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    glPolygonOffset(1.1f, 2.0f);
     glUseProgram(depthProgram);
     glUniformMatrix4fv(depthLightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
     Mat4 identity(1.0f);
@@ -1001,6 +1044,13 @@ struct Renderer::Impl {
     glUniform3fv(skyGround, 1, &gr.x);
     glUniform1i(skyFog, look->fog ? 1 : 0);
     glUniform3fv(skyFogColor, 1, &fogc.x);
+    Vec3 toSun = -math::Normalized(look->sunDirection), toMoon = -math::Normalized(look->moonDirection);
+    Vec3 sun = ToVec3(look->sunColor) * std::clamp(look->sunIntensity, 0.0f, 1.0f);
+    glUniform3fv(skyToSun, 1, &toSun.x);
+    glUniform3fv(skySunColor, 1, &sun.x);
+    glUniform3fv(skyToMoon, 1, &toMoon.x);
+    glUniform1f(skyMoonLevel, std::clamp(look->moonLevel, 0.0f, 1.0f));
+    glUniform1f(skyCloudCover, std::clamp(look->cloudCover, 0.0f, 1.0f));
     // The screen triangle winds against the meshes' front face; the last frame left culling on.
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -1018,6 +1068,9 @@ struct Renderer::Impl {
     glUniform1i(p.lit, look.lit ? 1 : 0);
     glUniform1i(p.shadows, (look.lit && look.receiveShadows && shadowsDrawn) ? 1 : 0);
     glUniform1i(p.useTexture, hasTexture ? 1 : 0);
+    glUniform1i(p.pattern, static_cast<int>(look.pattern));
+    glUniform3f(p.emission, look.emission.r, look.emission.g, look.emission.b);
+    glUniform1i(p.emissionAtNight, look.emissionAtNight ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex);
     if (look.doubleSided) {
       glDisable(GL_CULL_FACE);
@@ -1047,6 +1100,7 @@ struct Renderer::Impl {
     v.camRight = ct.Right();
     v.camUp = ct.Up();
     v.planes = FrustumPlanes(v.viewProj);
+    PickPointLights(scene, v);
 
     switch (cam.clearMode) {
       case ClearMode::Sky:
@@ -1201,6 +1255,30 @@ struct Renderer::Impl {
     DrawDynamicGeometry(scene, v);
     if (fx) SeeThrough(*fx, v, visibleBatches, opaque, transparent, shownFigures);
     glDisable(GL_SCISSOR_TEST);
+  }
+
+  /// The lit point lights nearest the camera that can reach what it sees, as many as the program takes.
+  void PickPointLights(const RenderScene& scene, const View& v) {
+    pointPos.clear();
+    pointColor.clear();
+    pointRange.clear();
+    const float night = std::clamp(look->nightLights, 0.0f, 1.0f);
+    std::vector<std::pair<float, const PointLight*>> near;
+    for (const PointLight* l : scene.pointLights) {
+      if (!l->IsActiveAndEnabled() || l->range <= 0 || l->Strength(night) <= 0.001f) continue;
+      if (!(v.camera->DrawnLayers() >> (l->GetObject().Layer() & 31) & 1u)) continue;
+      const Vec3 p = l->GetTransform().Position();
+      Bounds reach{p - Vec3{l->range}, p + Vec3{l->range}};
+      if (!BoxVisible(v.planes, reach)) continue;
+      near.emplace_back(glm::distance(p, v.camPos) - l->range, l);
+    }
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (near.size() > static_cast<std::size_t>(kMaxPointLights)) near.resize(kMaxPointLights);
+    for (const auto& [d, l] : near) {
+      pointPos.push_back(l->GetTransform().Position());
+      pointColor.push_back(ToVec3(l->color) * l->Strength(night));
+      pointRange.push_back(l->range);
+    }
   }
 
   OcclusionView ViewOf(const View& v) const { return {worldFrame, v.camPos, v.camForward}; }

@@ -254,15 +254,16 @@ SkyState WeatherSystem::ComputeSky(double timeOfDay, int forecastCode, bool dayS
   s.sunColor = Mix({1.0f, 0.5f, 0.25f}, {1.0f, 0.96f, 0.88f}, Smooth(0.0f, 0.45f, height));
   s.sunIntensity = std::max(0.0f, Smooth(-0.02f, 0.1f, height)) * (0.25f + 0.75f * clearSky);
 
-  const eng::Color nightAmbient{0.05f, 0.06f, 0.12f};
+  // Moonlit night: dark and blue, but a person across the yard can still be made out.
+  const eng::Color nightAmbient{0.13f, 0.15f, 0.25f};
   const eng::Color dayAmbient{0.42f, 0.45f, 0.52f};
   s.ambientColor = Mix(nightAmbient, dayAmbient, daylight);
 
   const eng::Color grey{0.55f, 0.57f, 0.6f};
   eng::Color dayTop = Mix({0.22f, 0.46f, 0.88f}, grey, w.cloud);
   eng::Color dayHorizon = Mix({0.68f, 0.8f, 0.95f}, Scale(grey, 1.15f), w.cloud);
-  s.skyTopColor = Mix({0.01f, 0.02f, 0.06f}, dayTop, daylight);
-  s.skyHorizonColor = Mix({0.04f, 0.05f, 0.1f}, dayHorizon, daylight);
+  s.skyTopColor = Mix({0.02f, 0.035f, 0.085f}, dayTop, daylight);
+  s.skyHorizonColor = Mix({0.08f, 0.1f, 0.17f}, dayHorizon, daylight);
   // Dawn and dusk redden the horizon while the sun is low.
   float lowSun = Smooth(-0.1f, 0.02f, height) * (1.0f - Smooth(0.05f, 0.3f, height)) * clearSky;
   s.skyHorizonColor = Mix(s.skyHorizonColor, {0.95f, 0.55f, 0.3f}, 0.6f * lowSun);
@@ -275,6 +276,11 @@ SkyState WeatherSystem::ComputeSky(double timeOfDay, int forecastCode, bool dayS
 
   s.shadows = dayShadows && height > 0.02f;
   s.shadowStrength = s.shadows ? 0.75f * clearSky + 0.1f : 0.0f;
+  // Lamps and windows come on at dusk; the moon stands opposite the sun.
+  s.nightLights = 1.0f - Smooth(-0.06f, 0.12f, height);
+  s.moonDirection = sunPos;
+  s.moonLevel = (1.0f - daylight) * (0.3f + 0.7f * clearSky);
+  s.cloudCover = 0.2f + 0.8f * w.cloud;
   return s;
 }
 
@@ -308,6 +314,10 @@ void WeatherSystem::ApplyToRenderer() {
   }
   look.shadows = s.shadows;
   look.shadowStrength = s.shadowStrength;
+  look.nightLights = s.nightLights;
+  look.moonDirection = s.moonDirection;
+  look.moonLevel = s.moonLevel;
+  look.cloudCover = s.cloudCover;
 }
 
 KW_REGISTER_COMPONENT(WeatherSystem, "WeatherSystem") {

@@ -26,6 +26,10 @@ struct SkyState {
   float fogEnd = 0;
   bool shadows = false;
   float shadowStrength = 0;
+  float nightLights = 0;              ///< 0 by day .. 1 with every lamp and lit window on
+  eng::Vec3 moonDirection{0, -1, 0};  ///< the way moonlight travels
+  float moonLevel = 0;                ///< how much moon and stars show
+  float cloudCover = 0;
 };
 
 /// One per play scene, on the object named "WeatherSystem". The clock runs on scaled game time.

@@ -194,10 +194,14 @@ void AddProps(Json& objects) {
 
   // The water between the pool decks (x 10..40, z 49..66).
   {
-    Json pool = Object("PoolWater", {25, 0, 57.5f});
+    // The trigger fills the basin from its floor (y -1.35) to above the water (y -0.03).
+    Json pool = Object("PoolWater", {25, -1.4f, 57.5f});
     pool["tag"] = "Pool";
-    AddComponent(pool, Trigger({30, 2.0f, 17}));
-    AddChild(pool, Part("Surface", "box", {0, 0.05f, 0}, {30, 0.02f, 17}, "#3f8fd6"));
+    AddComponent(pool, Trigger({30, 2.4f, 17}));
+    Json water = Part("Surface", "box", {0, 1.35f, 0}, {30, 0.04f, 17}, "#3f8fd6");
+    water["components"][0]["material"] = {
+        {"color", Json::array({0.3f, 0.6f, 0.85f, 0.8f})}, {"transparent", true}, {"pattern", "Water"}};
+    AddChild(pool, water);
     AddChild(props, pool);
   }
 

@@ -11,11 +11,15 @@
 #include "tools/worldgen/School.h"
 
 #include "tools/worldgen/Audio.h"
+#include "tools/worldgen/Build.h"
 #include "tools/worldgen/Player.h"
 #include "tools/worldgen/Props.h"
+#include "tools/worldgen/SchoolLook.h"
 #include "tools/worldgen/Screen.h"
+#include "tools/worldgen/Town.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -25,6 +29,7 @@ namespace {
 constexpr int kMapLayer = 13;    // world geometry that sight stops at and agents walk on
 constexpr float kStorey = 4.0f;  // floor-to-floor height of the main building
 constexpr float kWall = 0.2f;
+constexpr float kPoolFloor = -1.35f;  // top of the pool basin's floor
 constexpr float kWallHeight = 3.6f;
 // Room doors are wide enough for a student to pass one coming the other way: the walkable gap
 // is the door less a shoulder's width at each post.
@@ -34,11 +39,14 @@ struct Box {
   std::string name;
   V3 center, size;
   const char* color;
+  const char* pattern = nullptr;
 };
 
 /// A look for a mesh: a built-in mesh with a plain colour.
-Json Renderer(const char* mesh, const char* color, bool isStatic) {
-  return {{"type", "MeshRenderer"}, {"mesh", mesh}, {"isStatic", isStatic}, {"material", {{"color", color}}}};
+Json Renderer(const char* mesh, const char* color, bool isStatic, const char* pattern = nullptr) {
+  Json r = {{"type", "MeshRenderer"}, {"mesh", mesh}, {"isStatic", isStatic}, {"material", {{"color", color}}}};
+  if (pattern) r["material"]["pattern"] = pattern;
+  return r;
 }
 
 /// The collider of a scaled unit box, for an object on the props' layer.
@@ -52,7 +60,7 @@ Json Solid(const Box& b) {
   o["tag"] = "Map";
   o["scale"] = Vec(b.size);
   AddComponent(o, {{"type", "BoxCollider"}, {"size", Vec({1, 1, 1})}});
-  AddComponent(o, Renderer("box", b.color, true));
+  AddComponent(o, Renderer("box", b.color, true, b.pattern));
   return o;
 }
 
@@ -73,15 +81,56 @@ struct Group {
 /// Walls of a rectangular room with a door gap in one wall, and a second one in the same wall
 /// at `door2At` when it is not negative-infinite: classrooms have a front and a back door, so
 /// students going in and those coming out do not block one doorway.
+/// How a room's walls are built: their height (up to the slab or roof above, so that no light
+/// comes in over them), the walls that carry a band of windows, and the band's sill and top.
+struct WallStyle {
+  float height = kWallHeight;
+  const char* windowSides = "";
+  float sill = 0.9f, top = 2.5f;
+};
+
 void Room(Json& parent, const std::string& name, float x0, float z0, float x1, float z1, float floorY, char doorSide,
-          float doorAt, const char* color, float door2At = -1e9f) {
-  const float h = kWallHeight, y = floorY + h / 2, door = kDoor;
+          float doorAt, const char* color, float door2At = -1e9f, WallStyle style = {}) {
+  const float h = style.height, y = floorY + h / 2, door = kDoor;
+  const Paint paint{color, "Plaster"};
+  auto windowed = [&](const std::string& n) {
+    const char side = n[n.find(" wall ") + 6];
+    return std::string(style.windowSides).find(side) != std::string::npos;
+  };
+  // Wall pieces run a wall's thickness past the room's corners, so that the corners overlap and
+  // leave no seam for light.
   auto wallX = [&](const std::string& n, float z, float xa, float xb) {  // runs along X
-    if (xb - xa > 0.05f) AddChild(parent, Solid({n, {(xa + xb) / 2, y, z}, {xb - xa, h, kWall}, color}));
+    if (xa <= x0 + 0.01f) xa -= kWall / 2;
+    if (xb >= x1 - 0.01f) xb += kWall / 2;
+    if (xb - xa <= 0.05f) return;
+    if (windowed(n)) {
+      WindowWall(parent, n, true, z, xa, xb, floorY, h, style.sill, style.top, paint);
+    } else {
+      AddChild(parent, Solid({n, {(xa + xb) / 2, y, z}, {xb - xa, h, kWall}, color, "Plaster"}));
+    }
   };
   auto wallZ = [&](const std::string& n, float x, float za, float zb) {  // runs along Z
-    if (zb - za > 0.05f) AddChild(parent, Solid({n, {x, y, (za + zb) / 2}, {kWall, h, zb - za}, color}));
+    if (zb - za <= 0.05f) return;
+    if (windowed(n)) {
+      WindowWall(parent, n, false, x, za, zb, floorY, h, style.sill, style.top, paint);
+    } else {
+      AddChild(parent, Solid({n, {x, y, (za + zb) / 2}, {kWall, h, zb - za}, color, "Plaster"}));
+    }
   };
+  // Over each doorway the wall closes again above head height.
+  auto lintel = [&](float at) {
+    const float lh = h - 2.4f;
+    if (lh <= 0.05f) return;
+    const float ly = floorY + 2.4f + lh / 2;
+    const std::string n = name + " lintel " + std::to_string(static_cast<int>(std::lround(at * 10)));
+    if (doorSide == 'S' || doorSide == 'N') {
+      AddChild(parent, Solid({n, {at, ly, doorSide == 'S' ? z0 : z1}, {door, lh, kWall}, color, "Plaster"}));
+    } else {
+      AddChild(parent, Solid({n, {doorSide == 'W' ? x0 : x1, ly, at}, {kWall, lh, door}, color, "Plaster"}));
+    }
+  };
+  lintel(doorAt);
+  if (door2At > -1e8f) lintel(door2At);
   auto split = [&](char side, float a, float b, const std::function<void(const std::string&, float, float)>& wall) {
     if (side == doorSide && door2At > -1e8f) {
       const float lo = std::min(doorAt, door2At), hi = std::max(doorAt, door2At);
@@ -101,6 +150,20 @@ void Room(Json& parent, const std::string& name, float x0, float z0, float x1, f
   split('E', z0, z1, [&](const std::string& s, float a, float b) { wallZ(name + " wall E" + s, x1, a, b); });
 }
 
+/// A chair under a person seated at a marker and a desk in front of it (with a screen for a
+/// computer desk), solid on the props' layer like the classroom seats' furniture.
+void AddDeskAndChair(Json& marker, bool screen) {
+  Json set = Object("Desk set");
+  AddChild(set, PropBox("Chair", {0, 0.21f, -0.05f}, {0.42f, 0.42f, 0.40f}, {"#4a4f57"}));
+  AddChild(set, DecoBox("Chair back", {0, 0.68f, -0.23f}, {0.42f, 0.52f, 0.04f}, {"#4a4f57"}));
+  AddChild(set, PropBox("Desk", {0, 0.36f, 0.55f}, {0.9f, 0.72f, 0.5f}, {"#c9a66b", "Wood"}));
+  if (screen) {
+    AddChild(set, DecoBox("Screen", {0, 0.98f, 0.68f}, {0.5f, 0.34f, 0.04f}, {"#1c1f24"}));
+    AddChild(set, GlowBox("Display", {0, 0.98f, 0.655f}, {0.44f, 0.28f, 0.01f}, "#3a6ea8", {0.15f, 0.3f, 0.5f}, true));
+  }
+  AddChild(marker, set);
+}
+
 }  // namespace
 
 Json MakeWorldScene(const std::vector<Person>& roster) {
@@ -108,8 +171,12 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
 
   // ---- Geometry ----
   Json map = Object("Map");
-  AddChild(map, Solid({"Ground", {-20, -0.5f, 0}, {200, 1, 160}, "#7da35a"}));
-  AddChild(map, Solid({"Yard", {-52, -0.45f, 10}, {24, 0.92f, 44}, "#b9a27a"}));
+  // The ground, in four pieces round the pool's basin (x 10..40, z 49..66).
+  AddChild(map, Solid({"Ground", {-55, -0.5f, 0}, {130, 1, 160}, "#6f9a4e", "Grass"}));
+  AddChild(map, Solid({"Ground E", {60, -0.5f, 0}, {40, 1, 160}, "#6f9a4e", "Grass"}));
+  AddChild(map, Solid({"Ground S", {25, -0.5f, -15.5f}, {30, 1, 129}, "#6f9a4e", "Grass"}));
+  AddChild(map, Solid({"Ground N", {25, -0.5f, 73}, {30, 1, 14}, "#6f9a4e", "Grass"}));
+  AddChild(map, Solid({"Yard", {-52, -0.45f, 10}, {24, 0.92f, 44}, "#b9a27a", "Concrete"}));
   Json building = Object("MainBuilding");
   // Six classrooms on the ground floor, three each side of an east-west corridor (z 10..14).
   for (int c = 0; c < kClasses; ++c) {
@@ -117,30 +184,35 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     bool north = c < 3;
     float x0 = -112 + col * 16.0f, x1 = x0 + 16;
     float z0 = north ? 14.0f : -6.0f, z1 = north ? 30.0f : 10.0f;
-    Room(building, "Class" + std::to_string(c + 1), x0, z0, x1, z1, 0, north ? 'S' : 'N', x1 - 2, "#e8e0cf", x0 + 2);
+    // Walls up into the slab above, windows on the outer side.
+    Room(building, "Class" + std::to_string(c + 1), x0, z0, x1, z1, 0, north ? 'S' : 'N', x1 - 2, "#e8e0cf", x0 + 2,
+         {kStorey - 0.25f, north ? "N" : "S"});
     // A wooden floor over the ground, to look at only (the ground below carries the walking).
     Json floor = Object("Class" + std::to_string(c + 1) + " floor", {(x0 + x1) / 2, 0.01f, (z0 + z1) / 2});
     floor["scale"] = Vec({x1 - x0, 0.02f, z1 - z0});
-    AddComponent(floor, Renderer("box", "#b58b5e", true));
+    AddComponent(floor, Renderer("box", "#b58b5e", true, "Wood"));
     AddChild(building, floor);
   }
   // East end of the corridor opens onto the yard; the west end is closed.
-  AddChild(building, Solid({"Corridor wall W", {-112, kWallHeight / 2, 12}, {kWall, kWallHeight, 4}, "#e8e0cf"}));
+  // Both storeys' west end, a window at the end of each corridor.
+  WindowWall(building, "Corridor wall W", false, -112, 10, 14, 0, 2 * kStorey - 0.1f, 1.0f, 2.6f,
+             {"#e8e0cf", "Plaster"}, kWall, 1.2f);
   // Upper floor: a slab over the whole building, the special rooms and the staff room.
-  AddChild(building, Solid({"Floor2", {-88, kStorey - 0.15f, 14}, {48, 0.3f, 40}, "#c9c2b4"}));
+  AddChild(building, Solid({"Floor2", {-88, kStorey - 0.15f, 14}, {48, 0.3f, 40}, "#c9c2b4", "Concrete"}));
   const char* upper[] = {"StaffRoom", "MusicRoom", "Library", "ComputerRoom", "ScienceRoom", "ArtRoom"};
   for (int r = 0; r < 6; ++r) {
     int col = r % 3;
     bool north = r < 3;
     float x0 = -112 + col * 16.0f, x1 = x0 + 16;
     float z0 = north ? 14.0f : -6.0f, z1 = north ? 30.0f : 10.0f;
-    Room(building, upper[r], x0, z0, x1, z1, kStorey, north ? 'S' : 'N', x1 - 2, "#ddd6c6", x0 + 2);
+    Room(building, upper[r], x0, z0, x1, z1, kStorey, north ? 'S' : 'N', x1 - 2, "#ddd6c6", x0 + 2,
+         {kStorey - 0.1f, north ? "N" : "S"});
   }
   // The stair ramp climbs from the yard beside the building to the upper corridor's east end.
-  AddChild(building, Solid({"Roof", {-88, 2 * kStorey, 12}, {48, 0.3f, 36}, "#8e8a82"}));
+  AddChild(building, Solid({"Roof", {-88, 2 * kStorey, 12}, {48.4f, 0.3f, 36.4f}, "#8e8a82", "Concrete"}));
   AddChild(building, Object("Speaker", {-64, 7, 12}));  // where the chime sounds from
   {
-    Json ramp = Solid({"StairRamp", {-57, kStorey / 2 - 0.1f, 12}, {14.6f, 0.3f, 3.6f}, "#a49e94"});
+    Json ramp = Solid({"StairRamp", {-57, kStorey / 2 - 0.1f, 12}, {14.6f, 0.3f, 3.6f}, "#a49e94", "Concrete"});
     // Rises to the west, 4 m over 14 m: its top edge meets the upper floor's edge at x -64. A
     // landing laid over that end would leave a ledge higher than a step, cutting the floors apart.
     ramp["rotation"] = Json::array({0, 0, -15.3f});
@@ -149,20 +221,36 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   AddChild(map, building);
   Json gym = Object("Gym");
   // Two doors on the south side: the west one is the short way to the main building.
-  Room(gym, "Gym", -40, 45, 0, 75, 0, 'S', -20, "#d9cbb0", -36);
-  AddChild(gym, Solid({"Gym roof", {-20, 8, 60}, {40, 0.3f, 30}, "#8a7f6e"}));
+  // Walls up to the roof, high windows along the long sides.
+  Room(gym, "Gym", -40, 45, 0, 75, 0, 'S', -20, "#d9cbb0", -36, {7.9f, "WE", 4.6f, 7.0f});
+  AddChild(gym, Solid({"Gym roof", {-20, 8, 60}, {40.4f, 0.3f, 30.4f}, "#8a7f6e", "Concrete"}));
   AddChild(map, gym);
   Json pool = Object("Pool");
-  AddChild(pool, Solid({"Pool deck N", {25, 0.1f, 68}, {30, 0.2f, 4}, "#d8d8d0"}));
-  AddChild(pool, Solid({"Pool deck S", {25, 0.1f, 47}, {30, 0.2f, 4}, "#d8d8d0"}));
+  AddChild(pool, Solid({"Pool deck N", {25, 0.1f, 68}, {30, 0.2f, 4}, "#d8d8d0", "Tile"}));
+  AddChild(pool, Solid({"Pool deck S", {25, 0.1f, 47}, {30, 0.2f, 4}, "#d8d8d0", "Tile"}));
+  // The basin: swimmers stand on its floor, the water up to their chests; a gentle slope at the
+  // south end lets them walk in from the deck.
+  AddChild(pool, Solid({"Pool floor", {25, kPoolFloor - 0.25f, 59.5f}, {30, 0.5f, 13}, "#9fd0e6", "Tile"}));
+  {
+    constexpr float kDeg = 57.29578f;
+    const float drop = -kPoolFloor, run = 4.0f;
+    const float angle = std::atan2(drop, run), length = std::sqrt(drop * drop + run * run);
+    // The slope's top face runs from the ground's edge (z 49, y 0) down to the floor (z 53).
+    const float cy = -drop / 2 - 0.15f * std::cos(angle), cz = 49 + run / 2 - 0.15f * std::sin(angle);
+    Json slope = Solid({"Pool slope", {25, cy, cz}, {30, 0.3f, length + 0.2f}, "#9fd0e6", "Tile"});
+    slope["rotation"] = Json::array({angle * kDeg, 0, 0});
+    AddChild(pool, slope);
+  }
   AddChild(map, pool);
   Json town = Object("Fence");
-  AddChild(town, Solid({"Fence W", {-120, 1, 0}, {0.3f, 2, 160}, "#5b5b5b"}));
-  AddChild(town, Solid({"Fence E", {80, 1, 0}, {0.3f, 2, 160}, "#5b5b5b"}));
-  AddChild(town, Solid({"Fence N", {-20, 1, 80}, {200, 2, 0.3f}, "#5b5b5b"}));
-  AddChild(town, Solid({"Fence SW", {-70, 1, -80}, {100, 2, 0.3f}, "#5b5b5b"}));
-  AddChild(town, Solid({"Fence SE", {45, 1, -80}, {70, 2, 0.3f}, "#5b5b5b"}));
+  AddChild(town, Solid({"Fence W", {-120, 1, 0}, {0.3f, 2, 160}, "#8f8a80", "Brick"}));
+  AddChild(town, Solid({"Fence E", {80, 1, 0}, {0.3f, 2, 160}, "#8f8a80", "Brick"}));
+  AddChild(town, Solid({"Fence N", {-20, 1, 80}, {200, 2, 0.3f}, "#8f8a80", "Brick"}));
+  AddChild(town, Solid({"Fence SW", {-70, 1, -80}, {100, 2, 0.3f}, "#8f8a80", "Brick"}));
+  AddChild(town, Solid({"Fence SE", {45, 1, -80}, {70, 2, 0.3f}, "#8f8a80", "Brick"}));
   AddChild(map, town);
+  AddChild(map, MakeSchoolLook());
+  AddChild(map, MakeTown());
   objects.push_back(map);
 
   // ---- Places ----
@@ -193,8 +281,21 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
       Json o = Object(f.name, f.at);
       o["scale"] = Vec(f.size);
       o["layer"] = kPropLayer;
-      AddComponent(o, Renderer("box", f.color, true));
       AddComponent(o, SolidBox());
+      // The collider is the whole piece; the look is a top on legs (in the piece's unit space).
+      const std::string what = f.name;
+      if (what == "Chair back") {
+        AddComponent(o, Renderer("box", f.color, true));
+      } else {
+        const bool desk = what == "Desk";
+        const Paint top{f.color, desk ? "Wood" : nullptr};
+        AddChild(o, DecoBox("Top", {0, desk ? 0.46f : 0.44f, 0}, {1, desk ? 0.08f : 0.12f, 1}, top));
+        if (desk) AddChild(o, DecoBox("Shelf", {0, 0.3f, 0.05f}, {0.92f, 0.05f, 0.85f}, {"#9a9a9a"}));
+        for (int leg = 0; leg < 4; ++leg) {
+          const float lx = leg % 2 ? 0.43f : -0.43f, lz = leg / 2 ? 0.42f : -0.42f;
+          AddChild(o, DecoBox("Leg " + std::to_string(leg), {lx, -0.06f, lz}, {0.08f, 0.88f, 0.08f}, {"#6f767c"}));
+        }
+      }
       AddChild(seat, o);
     }
     Json bag = Object("Bag", {0.4f, 0.45f, 0});
@@ -214,7 +315,9 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     float x0 = -112 + (c % 3) * 16.0f, zc = c < 3 ? 22.0f : 2.0f;
     senseiPos.Add("Sensei " + std::to_string(t), {x0 + 2.0f, 0, zc + (t >= kClasses ? 1.5f : 0.0f)}, 90);
     // Staff room upstairs, two rows of desks.
-    senseiChairs.Add("Chair " + std::to_string(t), {-109.0f + (t % 6) * 2.2f, kStorey, 20.0f + (t / 6) * 3.0f}, 0);
+    AddDeskAndChair(
+        senseiChairs.Add("Chair " + std::to_string(t), {-109.0f + (t % 6) * 2.2f, kStorey, 20.0f + (t / 6) * 3.0f}, 0),
+        false);
     senseiEat.Add("Eat " + std::to_string(t), {-20.0f + t * 0.9f, 0, 34.0f}, 180);
   }
   // Morning meeting places: three chat circles per class in the yard north of the gate.
@@ -282,7 +385,7 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     float yaw;
     float floorY;
   } clubs[kClubs] = {
-      {"SwimClubPositionList", {12, 0.2f, 50}, 0, 0},       {"SoccerClubPositionList", {-36, 0, -34}, 0, 0},
+      {"SwimClubPositionList", {16, kPoolFloor, 56}, 0, 0}, {"SoccerClubPositionList", {-36, 0, -34}, 0, 0},
       {"VolleyClubPositionList", {-36, 0, 50}, 0, 0},       {"ComputerClubPositionList", {-110, kStorey, -4}, 270, 0},
       {"BasketClubPositionList", {-18, 0, 62}, 0, 0},       {"TennisClubPositionList", {-22, 0, -24}, 0, 0},
       {"MusicClubPositionList", {-94, kStorey, 16}, 0, 0},  {"LibraryClubPositionList", {-78, kStorey, 16}, 0, 0},
@@ -298,13 +401,16 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
       V3 p = clubs[k].origin;
       p.x += (m % 5) * 2.0f;
       p.z += (m / 5) * 2.0f;
-      clubGroups.back().Add("Place " + std::to_string(m), p, clubs[k].yaw);
+      Json& place = clubGroups.back().Add("Place " + std::to_string(m), p, clubs[k].yaw);
+      // The computer club sits: a chair under each member, a desk and screen in front.
+      if (k == 3) AddDeskAndChair(place, true);
     }
   }
 
   for (Group* g : {&seats, &eat, &senseiPos, &senseiChairs, &senseiEat, &appear, &warp}) AddChild(places, g->object);
   for (Group& g : morning) AddChild(places, g.object);
   for (Group& g : clubGroups) AddChild(places, g.object);
+  AddChild(places, MakeTownPlaces());
   objects.push_back(places);
 
   // ---- Managers ----

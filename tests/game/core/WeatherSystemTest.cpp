@@ -204,6 +204,32 @@ TEST(Sky, the_sun_rises_in_the_east_stands_south_at_noon_and_is_down_at_night) {
   EXPECT_GT(noon.ambientColor.r, night.ambientColor.r);
 }
 
+TEST(Sky, lamps_come_on_at_dusk_and_the_moon_stands_opposite_the_sun_at_night) {
+  const struct {
+    double time;
+    float lightsMin, lightsMax;
+  } cases[] = {
+      {12.0 / 24, 0.0f, 0.0f},   // noon: off
+      {16.0 / 24, 0.0f, 0.05f},  // afternoon: off
+      {19.0 / 24, 0.99f, 1.0f},  // after dusk: on
+      {22.0 / 24, 0.99f, 1.0f},  // night: on
+      {3.0 / 24, 0.99f, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SkyState s = WeatherSystem::ComputeSky(c.time, 8, true);
+    EXPECT_GE(s.nightLights, c.lightsMin) << c.time * 24;
+    EXPECT_LE(s.nightLights, c.lightsMax) << c.time * 24;
+  }
+  SkyState night = WeatherSystem::ComputeSky(22.0 / 24, 8, true);
+  EXPECT_LT(night.moonDirection.y, 0) << "moonlight comes down from a moon above the horizon";
+  EXPECT_NEAR(glm::dot(night.moonDirection, night.sunDirection), -1, 1e-4);
+  EXPECT_GT(night.moonLevel, 0.9f);
+  EXPECT_FLOAT_EQ(WeatherSystem::ComputeSky(0.5, 8, true).moonLevel, 0);
+  // The night is dark but not black: a figure in plain colours still shows against the ground.
+  EXPECT_GT(night.ambientColor.r + night.ambientColor.g + night.ambientColor.b, 0.4f);
+  EXPECT_GT(WeatherSystem::ComputeSky(0.5, 3, true).cloudCover, WeatherSystem::ComputeSky(0.5, 8, true).cloudCover);
+}
+
 TEST(Sky, bad_weather_dims_the_sun_and_brings_fog) {
   SkyState clear = WeatherSystem::ComputeSky(0.5, 8, true);
   SkyState storm = WeatherSystem::ComputeSky(0.5, 3, true);
