@@ -11,6 +11,7 @@
 #include "tools/worldgen/School.h"
 
 #include "tools/worldgen/Audio.h"
+#include "tools/worldgen/Editor.h"
 #include "tools/worldgen/Player.h"
 #include "tools/worldgen/Props.h"
 #include "tools/worldgen/Screen.h"
@@ -352,14 +353,17 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   const struct {
     const char* object;
     const char* component;
-  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},   {"ObjectMgr", "ObjectMgr"},
-                  {"EffectMgr", "EffectMgr"},     {"PoliceMgr", "PoliceMgr"}, {"CanvasScript", "EditCanvas"},
+  } managers[] = {{"VariableMgr", "VariableMgr"},
+                  {"MakerMgr", "MakerMgr"},
+                  {"EffectMgr", "EffectMgr"},
+                  {"PoliceMgr", "PoliceMgr"},
                   {"StudentMgr", "StudentMgr"}};
   for (const auto& m : managers) {
     Json o = Object(m.object);
     AddComponent(o, {{"type", m.component}});
     objects.push_back(o);
   }
+  AddEditor(objects);
   objects.push_back(MakePlayScreen());
   objects.push_back(MakeSoundMgr());
   objects.push_back(MakeBgmManager());

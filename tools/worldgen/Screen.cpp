@@ -111,7 +111,7 @@ Json PanelButton(const char* name, const char* label, float y, const char* colou
 
 Json MakePlayScreen() {
   Json screen = Canvas("Canvas_UI", 5);
-  AddComponent(screen, {{"type", "NoticeUI"}});
+  AddComponent(screen, {{"type", "NoticeUI"}, {"obj", Json::array({"UI/NoticeSaved", "UI/NoticeSaveFailed"})}});
   // The clock, top left. No weather icon yet: the game has no pictures for the weathers.
   Json disp = Object("ClockDisp");
   AddComponent(disp, Rect({0, 1, 0}, {16, -16, 0}, {270, 84, 0}));
