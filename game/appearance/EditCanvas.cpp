@@ -248,8 +248,8 @@ void EditCanvas::OnToggleHair(bool on) {
 
 void EditCanvas::SetTime(float timeOfDay) {
   if (WeatherSystem* w = Weather(GetObject().GetWorld())) {
+    // Written as a jump of the clock: the system picks it up on its next look.
     w->TimeOfDay = std::clamp(timeOfDay, 0.0f, 1.0f);
-    w->Sync();
   }
   Se(0);
   CancelInvoke("ChangeTime");
