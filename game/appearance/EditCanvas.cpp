@@ -466,6 +466,11 @@ void EditCanvas::OnClickExit() {
   GetObject().GetWorld().RequestQuit();
 }
 
+bool EditCanvas::HoldsControls() {
+  EditCanvas* e = VariableMgr::editcanvas.Get();
+  return e && !e->IsDestroyPending() && (e->IsEditOpen() || e->IsPaused());
+}
+
 bool EditCanvas::IsPaused() const { return PauseCanvas && PauseCanvas->ActiveSelf(); }
 
 bool EditCanvas::IsEditOpen() const { return EditCanvasObj && EditCanvasObj->ActiveSelf(); }

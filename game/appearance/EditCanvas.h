@@ -141,6 +141,9 @@ class EditCanvas : public eng::Component {
   void OnEditClose();
   void OnClickExit();
 
+  /// The editor panel or the pause panel of the current play scene is open: they have the keyboard
+  /// and the pad, and the player's controls are not read meanwhile.
+  static bool HoldsControls();
   bool IsPaused() const;
   bool IsEditOpen() const;
   /// The speed play runs at when not paused: 2 with the double-speed switch on, else 1.

@@ -146,6 +146,12 @@ void Pad::CalDash(bool dashHeld) {
 
 void Pad::ReadControls(TPSPlayer& player) {
   using eng::Input;
+  // The editor's panels have the keyboard and the pad while they are open: the player stands still.
+  if (EditCanvas::HoldsControls()) {
+    Clear();
+    player.m_bDash = false;
+    return;
+  }
   const bool wasPad = player.IsGamePad;
   player.IsGamePad = false;
   bool& pad = player.IsGamePad;

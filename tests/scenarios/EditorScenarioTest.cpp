@@ -364,3 +364,35 @@ TEST_F(EditorScenarioTest, the_phone_button_asks_for_the_phone_and_says_so) {
   Click("Phone");
   EXPECT_TRUE(Logged("开打手机"));
 }
+
+TEST_F(EditorScenarioTest, while_the_editor_is_open_the_keyboard_works_the_panel_and_the_player_stands_still) {
+  Run({"scene world", "frames 20", "tap Tab", "frames 1"});
+  ASSERT_TRUE(Editor().IsEditOpen());
+  const eng::Vec3 start = VariableMgr::PlayerObj->GetTransform().Position();
+  Run({"press W", "wait 1", "release W", "frames 1"});
+  EXPECT_LT(kwtest::Flat(VariableMgr::PlayerObj->GetTransform().Position(), start), 0.05f)
+      << "W moved the focus, not the player";
+  // The first push took the focus to the panel's first element, Close; Return presses it.
+  Run({"tap Return", "frames 1"});
+  ASSERT_FALSE(Editor().IsEditOpen());
+  Run({"press W", "wait 1", "release W", "frames 1"});
+  EXPECT_GT(kwtest::Flat(VariableMgr::PlayerObj->GetTransform().Position(), start), 0.5f) << "play again";
+}
+
+TEST_F(EditorScenarioTest, the_pad_start_button_pauses_and_resumes) {
+  Run({"scene world", "frames 20"});
+  eng::Input::FeedPadConnected(7, "Test pad", true);
+  auto start = [&] {
+    eng::Input::FeedPadButton(7, "start", true);
+    Run({"frames 1"});
+    eng::Input::FeedPadButton(7, "start", false);
+    Run({"frames 1"});
+  };
+  start();
+  EXPECT_TRUE(Editor().IsPaused());
+  EXPECT_EQ(eng::Time::TimeScale(), 0);
+  start();
+  EXPECT_FALSE(Editor().IsPaused());
+  EXPECT_EQ(eng::Time::TimeScale(), 1);
+  eng::Input::FeedPadConnected(7, "Test pad", false);
+}
