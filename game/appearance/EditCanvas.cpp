@@ -80,11 +80,13 @@ void EditCanvas::OnStart() {
   FindReferences();
   // A new play scene: the time switch, the gyroscope and the game speed start over; every other
   // switch keeps what it was last set to.
-  bTimeFaster = false;
   bGyro = false;
   m_fast = false;
   eng::Time::SetTimeScale(1);
-  GameMgr::SetTimeSpeed();
+  if (bTimeFaster) {
+    bTimeFaster = false;
+    GameMgr::SetTimeSpeed();
+  }
 
   Show(ToggleFast.Get(), false);
   Show(ToggleTimeFaster.Get(), false);
@@ -370,10 +372,7 @@ void EditCanvas::OnButtonAddObject() {
 }
 
 void EditCanvas::CreatePhone() {
-  if (TPSPlayer* p = Player(); p && p->bCameraFlag) {
-    p->OffShootingMode();
-    return;
-  }
+  if (TPSPlayer* p = Player(); p && p->bCameraFlag) p->OffShootingMode();
   if (PhoneCanvasObj && !PhoneCanvasObj->IsDestroyPending()) return;
   // The phone menu is not part of the game yet: without its template only the request is logged.
   if (!PhoneCanvasPrefub.empty()) PhoneCanvasObj = eng::Instantiate(PhoneCanvasPrefub);
@@ -393,6 +392,9 @@ bool EditCanvas::OnClickSaveButton() {
     saved = VariableMgr::Save();
     if (!saved) error = "the slot could not be written";
   }
+  // The notices slide in on the play screen, under this panel: the panel makes way, as the phone
+  // does when it saves.
+  if (IsEditOpen()) OnEditClose();
   NoticeUI* notice = Noticeui.Get();
   if (saved) {
     Se(2);

@@ -129,7 +129,7 @@ class EditCanvas : public eng::Component {
   /// Opens the phone panel (from PhoneCanvasPrefub, when the game has one).
   void CreatePhone();
   /// Story play: saves the slot first; the saved notice only when it was written, a failure notice
-  /// otherwise. True when the slot was written.
+  /// otherwise. The editor panel closes, so the notice is seen. True when the slot was written.
   bool OnClickSaveButton();
   void OnClockRestart();
   void OnClockTitle();

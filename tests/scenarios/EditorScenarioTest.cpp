@@ -270,11 +270,19 @@ TEST_F(EditorScenarioTest, jump_switches_reach_the_player_and_mute_and_shadows_a
   EXPECT_EQ(eng::AudioListener::volume, 1);
   Click("ToggleBlood");
   EXPECT_FALSE(EditCanvas::Blood);
-  // A new play scene keeps them, with the toggles showing them.
+  Click("ToggleTimeFaster");
+  Click("ToggleFast");
+  // A new play scene keeps them, with the toggles showing them, but a new day starts at the
+  // clock's own pace and at normal speed.
   Run({"scene world", "frames 5"});
   EXPECT_TRUE(VariableMgr::PlayerScript->bInfiniteJump);
   EXPECT_TRUE(ToggleAt("ToggleShadow").isOn);
+  EXPECT_TRUE(Weather().DayShadows);
   EXPECT_FALSE(ToggleAt("ToggleBlood").isOn);
+  EXPECT_FALSE(EditCanvas::bTimeFaster);
+  EXPECT_FALSE(ToggleAt("ToggleTimeFaster").isOn);
+  EXPECT_FALSE(ToggleAt("ToggleFast").isOn);
+  EXPECT_EQ(eng::Time::TimeScale(), 1);
 }
 
 TEST_F(EditorScenarioTest, add_object_throws_the_next_catalogue_object_along_the_view) {
@@ -312,6 +320,7 @@ TEST_F(EditorScenarioTest, in_story_play_save_rewrites_the_slot_and_then_the_not
   Run({"set Player:Transform.position [3, 0, -50]", "frames 2"});
   Click("SaveButton");
   ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(Editor().IsEditOpen()) << "the panel makes way for the notice";
   SaveManager::m_data.reset();
   ASSERT_TRUE(SaveManager::Load(0));
   EXPECT_NEAR(SaveManager::m_data->Position.z, -50, 0.5f) << "the slot holds where the player stood";
