@@ -343,10 +343,13 @@ void EditCanvas::ChangeCostume() {
 
 void EditCanvas::ChangeCameraMode() {
   TPSPlayer* p = Player();
+  if (!m_CameraMode && p) m_CameraMode = p->m_CameraMode.Get();  // the player finds its own late
   if (p && p->bCameraFlag) {
     p->OffShootingMode();
   } else if (CameraMode* c = m_CameraMode.Get()) {
     c->Add();
+  } else {
+    eng::Log::Warning("EditCanvas: no camera mode to change");
   }
   Se(0);
 }

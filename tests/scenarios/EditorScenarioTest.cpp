@@ -1,6 +1,7 @@
 // The sandbox editor of the generated "world", driven as a player does: its buttons and switches
 // by click, the pause by key, and what they change in the running game.
 #include "ScenarioFixture.h"
+#include "engine/anim/SpringBone.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -11,6 +12,7 @@
 #include "game/appearance/FaceTextureChange.h"
 #include "game/appearance/FigureMesh.h"
 #include "game/appearance/NpcFaceTexChange.h"
+#include "game/appearance/PlayerBoneHead.h"
 #include "game/core/GameMgr.h"
 #include "game/core/ObjectMgr.h"
 #include "game/core/StudentMgr.h"
@@ -18,6 +20,7 @@
 #include "game/core/WeatherClockDisplay.h"
 #include "game/core/WeatherSystem.h"
 #include "game/npc/GirlAI.h"
+#include "game/player/CameraMode.h"
 #include "game/player/TPSPlayer.h"
 #include "game/save/KestrelSaveData.h"
 #include "game/ui/NoticeUI.h"
@@ -404,4 +407,33 @@ TEST_F(EditorScenarioTest, the_pad_start_button_pauses_and_resumes) {
   EXPECT_FALSE(Editor().IsPaused());
   EXPECT_EQ(eng::Time::TimeScale(), 1);
   eng::Input::FeedPadConnected(7, "Test pad", false);
+}
+
+TEST_F(EditorScenarioTest, hair_physics_rebuilds_the_players_hair_at_once) {
+  Open();
+  auto swings = [&] {
+    const PlayerBoneHead* h = VariableMgr::PlayerObj->GetComponentInChildren<PlayerBoneHead>();
+    return h && h->HairObj && !h->HairObj->GetComponentsInChildren<eng::SpringBone>(true).empty();
+  };
+  EXPECT_FALSE(swings()) << "off by default";
+  Click("ToggleHair");
+  EXPECT_TRUE(EditCanvas::bHairPhysics);
+  EXPECT_TRUE(swings());
+  Click("ToggleHair");
+  EXPECT_FALSE(swings());
+}
+
+TEST_F(EditorScenarioTest, camera_mode_steps_the_distance_and_leaves_photo_mode_first) {
+  Open();
+  TPSPlayer* p = VariableMgr::PlayerScript.Get();
+  ASSERT_TRUE(p && p->m_CameraMode);
+  const int before = p->m_CameraMode->m_CameraMode;
+  Click("Camera");
+  EXPECT_EQ(p->m_CameraMode->m_CameraMode, before % 3 + 1);
+  p->OnShootingMode();
+  ASSERT_TRUE(p->bCameraFlag);
+  const int inPhoto = p->m_CameraMode->m_CameraMode;
+  Click("Camera");
+  EXPECT_FALSE(p->bCameraFlag) << "photo mode is left";
+  EXPECT_EQ(p->m_CameraMode->m_CameraMode, inPhoto) << "without stepping the distance";
 }
