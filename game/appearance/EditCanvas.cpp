@@ -120,14 +120,13 @@ void EditCanvas::OnStart() {
 void EditCanvas::OnFrame() {
   const std::string& prefix = eng::Input::PlatformPrefix();
   if (IsPaused()) {
-    // The pad's shortcuts of the pause panel; with an element focused, A presses that element.
+    // A resumes, unless an element has the focus: then A presses that element. There is no
+    // shortcut to restart or to the title (their buttons are a step away): X and B share keys
+    // with crouching and going back, and a slip would throw the day away.
     auto& ui = eng::ui::UiSystem::Of(GetObject().GetWorld());
-    if (eng::Input::GetButtonDown(prefix + "Pause")) {
+    if (eng::Input::GetButtonDown(prefix + "Pause") ||
+        (eng::Input::GetButtonDown(prefix + "A") && !ui.Events().Selected())) {
       OnClockPlay();
-    } else if (eng::Input::GetButtonDown(prefix + "A") && !ui.Events().Selected()) {
-      OnClockPlay();
-    } else if (eng::Input::GetButtonDown(prefix + "X")) {
-      OnClockRestart();
     }
     return;
   }

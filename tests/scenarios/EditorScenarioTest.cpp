@@ -369,6 +369,12 @@ TEST_F(EditorScenarioTest, p_pauses_and_resume_keeps_double_speed_while_escape_n
   Run({"tap P", "frames 1", "tap P", "frames 1"});
   EXPECT_FALSE(Editor().IsPaused()) << "P again resumes";
   EXPECT_EQ(eng::Time::TimeScale(), 2);
+  // Crouch's key does nothing to a paused game; A (Space) with nothing focused resumes.
+  Run({"tap P", "frames 1", "tap C", "frames 2"});
+  EXPECT_TRUE(Editor().IsPaused());
+  EXPECT_FALSE(world.QuitRequested());
+  Run({"tap Space", "frames 1"});
+  EXPECT_FALSE(Editor().IsPaused());
 }
 
 TEST_F(EditorScenarioTest, the_phone_button_asks_for_the_phone_and_says_so) {
