@@ -22,6 +22,7 @@
 #include "game/core/GameMgr.h"
 #include "game/core/Global.h"
 #include "game/core/ObjectMgr.h"
+#include "game/core/PositionMgr.h"
 #include "game/core/SceneFlow.h"
 #include "game/core/VariableMgr.h"
 #include "game/core/WeatherClockDisplay.h"
@@ -296,6 +297,18 @@ void EditCanvas::OnWarp(int no) {
   if (TPSPlayer* p = Player()) p->Warp(no);
 }
 
+void EditCanvas::OnWarpNext() {
+  PositionMgr* pm = VariableMgr::posmgr.Get();
+  const int count = pm ? static_cast<int>(pm->WarpPosObjList.size()) : 0;
+  if (count == 0) {
+    eng::Log::Warning("EditCanvas: no warp points in the scene");
+    return;
+  }
+  WarpNo = (WarpNo + 1) % count;
+  OnWarp(WarpNo);
+  Se(0);
+}
+
 void EditCanvas::ChangeHair() {
   int& hair = Male() ? SaveData::HairNo_Male : SaveData::HairNo_Female;
   hair = (hair + 1) % (Male() ? 8 : 33);
@@ -524,6 +537,7 @@ KW_REGISTER_COMPONENT(EditCanvas, "EditCanvas") {
   t.Field("ToggleSuperJump", &EditCanvas::ToggleSuperJump);
   t.Field("ToggleTimeFaster", &EditCanvas::ToggleTimeFaster);
   t.Field("ObjectNo", &EditCanvas::ObjectNo);
+  t.Field("WarpNo", &EditCanvas::WarpNo);
   t.Field("mPadName", &EditCanvas::mPadName);
   t.Operation("OnToggleTimeFaster", &EditCanvas::OnToggleTimeFaster);
   t.Operation("OnToggleVR", &EditCanvas::OnToggleVR);
@@ -547,6 +561,7 @@ KW_REGISTER_COMPONENT(EditCanvas, "EditCanvas") {
   t.Operation("OnWeather", &EditCanvas::OnWeather);
   t.Operation("SetWeather", &EditCanvas::SetWeather);
   t.Operation("OnWarp", &EditCanvas::OnWarp);
+  t.Operation("OnWarpNext", &EditCanvas::OnWarpNext);
   t.Operation("ChangeHair", &EditCanvas::ChangeHair);
   t.Operation("ChangeHairColor", &EditCanvas::ChangeHairColor);
   t.Operation("ChangeAccessory", &EditCanvas::ChangeAccessory);

@@ -70,6 +70,7 @@ class EditCanvas : public eng::Component {
   eng::Ref<eng::ui::Toggle> ToggleFast, ToggleBlood, ToggleMute, ToggleOutline, ToggleShadow, ToggleDistansView,
       ToggleHair, ToggleVR, ToggleInfiniteJump, ToggleSuperJump, ToggleTimeFaster;
   int ObjectNo = 0;  ///< the catalogue object thrown in last
+  int WarpNo = -1;   ///< the warp point gone to last
   std::vector<std::string> mPadName;
 
   void OnStart() override;
@@ -111,6 +112,8 @@ class EditCanvas : public eng::Component {
 
   // ---- The player ----
   void OnWarp(int no);
+  /// The next warp point of the waypoint registry, in turn (the first press goes to point 0).
+  void OnWarpNext();
   void ChangeHair();
   void ChangeHairColor();
   /// Glasses 0..7, then 0.

@@ -15,6 +15,7 @@
 #include "game/appearance/PlayerBoneHead.h"
 #include "game/core/GameMgr.h"
 #include "game/core/ObjectMgr.h"
+#include "game/core/PositionMgr.h"
 #include "game/core/StudentMgr.h"
 #include "game/core/VariableMgr.h"
 #include "game/core/WeatherClockDisplay.h"
@@ -442,4 +443,16 @@ TEST_F(EditorScenarioTest, camera_mode_steps_the_distance_and_leaves_photo_mode_
   Click("Camera");
   EXPECT_FALSE(p->bCameraFlag) << "photo mode is left";
   EXPECT_EQ(p->m_CameraMode->m_CameraMode, inPhoto) << "without stepping the distance";
+}
+
+TEST_F(EditorScenarioTest, warp_takes_the_player_to_the_warp_points_in_turn) {
+  Open();
+  PositionMgr* pm = VariableMgr::posmgr.Get();
+  ASSERT_TRUE(pm && pm->WarpPosObjList.size() >= 2);
+  for (int no : {0, 1}) {
+    Click("Warp");
+    EXPECT_EQ(Editor().WarpNo, no);
+    const eng::Vec3 at = pm->WarpObj(no)->GetTransform().Position();
+    EXPECT_LT(kwtest::Flat(VariableMgr::PlayerObj->GetTransform().Position(), at), 0.5f) << "warp point " << no;
+  }
 }
