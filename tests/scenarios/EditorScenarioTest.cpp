@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/appearance/EditCanvas.h"
 #include "game/appearance/FaceTextureChange.h"
@@ -134,6 +135,11 @@ TEST_F(EditorScenarioTest, the_weather_button_starts_at_clear_and_five_presses_c
   }
   EXPECT_EQ(codes, (std::vector<int>{8, 11, 12, 1, 3}));
   EXPECT_EQ(EditCanvas::weatherNo, 0) << "five presses return to the start of the cycle";
+  Run({"wait 1.1"});
+  EXPECT_EQ(clock->CurrentIcon(), "weather:thunderstorm") << "the icon shows the weather a second later";
+  eng::SceneObject* icon = world.Find("Canvas_UI/ClockDisp/WeatherIcon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->GetComponent<eng::ui::Image>()->texture, "weather:thunderstorm");
   Editor().SetWeather(7);
   EXPECT_EQ(Weather().ForecastCode, 0) << "a number outside the cycle gives code 0";
 }
