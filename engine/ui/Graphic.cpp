@@ -89,6 +89,11 @@ namespace {
 
 float Coverage(float distanceInside) { return std::clamp(distanceInside + 0.5f, 0.0f, 1.0f); }
 
+std::map<std::string, std::function<std::unique_ptr<eng::Image>(const std::string&)>>& Makers() {
+  static std::map<std::string, std::function<std::unique_ptr<eng::Image>(const std::string&)>> makers;
+  return makers;
+}
+
 std::unique_ptr<eng::Image> MakeBuiltin(const std::string& name) {
   if (name == "circle" || name == "ring") {
     const int n = 128;
@@ -167,6 +172,11 @@ std::unique_ptr<eng::Image> LoadFile(const std::string& relative, std::string* e
 
 }  // namespace
 
+void RegisterTextureMaker(const std::string& prefix,
+                          std::function<std::unique_ptr<eng::Image>(const std::string&)> maker) {
+  Makers()[prefix] = std::move(maker);
+}
+
 Vec4 BuiltinBorder(const std::string& name) {
   if (name == "builtin:rounded") return {16, 16, 16, 16};
   if (name == "builtin:outline") return {24, 24, 24, 24};
@@ -186,10 +196,15 @@ const eng::Image* FindTexture(const std::string& name, std::string* error) {
     if (error) *error = "texture \"rt:\" names no render target";
     return nullptr;
   }
+  const auto colon = name.find(':');
+  const auto maker = colon == std::string::npos ? Makers().end() : Makers().find(name.substr(0, colon));
   if (name.rfind("builtin:", 0) == 0) {
     img = MakeBuiltin(name.substr(8));
     if (!img && error)
       *error = "no builtin texture \"" + name.substr(8) + "\" (circle, ring, rounded, outline, gradient)";
+  } else if (maker != Makers().end()) {
+    img = maker->second(name.substr(colon + 1));
+    if (!img && error) *error = "no texture \"" + name + "\"";
   } else {
     img = LoadFile(name, error);
   }

@@ -2,6 +2,9 @@
 // (a plain, procedural or file texture, simple or sliced).
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <string>
 
 #include "engine/core/Image.h"
@@ -71,5 +74,10 @@ class Image : public Graphic {
 const eng::Image* FindTexture(const std::string& name, std::string* error);
 /// A builtin's natural slice border (left, bottom, right, top), zero for most.
 Vec4 BuiltinBorder(const std::string& name);
+/// Pictures the game draws itself: a texture name "PREFIX:REST" is made by `maker(REST)` the first
+/// time it is asked for (and kept), before any file is looked for. A maker that gives null makes
+/// the name unknown. Registering a prefix again replaces its maker for names not yet made.
+void RegisterTextureMaker(const std::string& prefix,
+                          std::function<std::unique_ptr<eng::Image>(const std::string&)> maker);
 
 }  // namespace eng::ui

@@ -1,6 +1,6 @@
-// The editor panel's character switches that the models read.
-// hook: the sandbox editor panel (EditCanvas) will own these as EditCanvas::bHairPhysics and
-// EditCanvas::bOutline; until it does they live here, registered under the same "EditCanvas.*" names.
+// The editor panel's character switches that the models read. EditCanvas publishes them as
+// EditCanvas::bHairPhysics and EditCanvas::bOutline (references to these), under the same
+// "EditCanvas.*" names; the models include this small header instead of the whole editor.
 #pragma once
 
 namespace EditorSwitches {

@@ -9,6 +9,7 @@
 #include "engine/core/Statics.h"
 #include "engine/core/Time.h"
 #include "game/core/AnalogClock.h"
+#include "game/core/WeatherIcons.h"
 #include "game/core/WeatherSystem.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveManager.h"
@@ -58,6 +59,7 @@ void WeatherClockDisplay::SetDateSource(std::function<Date()> source) {
 }
 
 void WeatherClockDisplay::OnStart() {
+  WeatherIcons::Register();
   WeatherSystem* w = WeatherSystem::Find(GetObject().GetWorld());
   if (!w) {
     eng::Log::Warning("WeatherClockDisplay: no time-of-day system in the scene");

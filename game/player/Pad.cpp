@@ -8,6 +8,7 @@
 #include "engine/core/Statics.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/appearance/EditCanvas.h"
 #include "game/npc/GirlAI.h"
 #include "game/player/Incinerator.h"
 #include "game/player/PickPoint.h"
@@ -145,6 +146,12 @@ void Pad::CalDash(bool dashHeld) {
 
 void Pad::ReadControls(TPSPlayer& player) {
   using eng::Input;
+  // The editor's panels have the keyboard and the pad while they are open: the player stands still.
+  if (EditCanvas::HoldsControls()) {
+    Clear();
+    player.m_bDash = false;
+    return;
+  }
   const bool wasPad = player.IsGamePad;
   player.IsGamePad = false;
   bool& pad = player.IsGamePad;
@@ -205,8 +212,8 @@ void Pad::ReadControls(TPSPlayer& player) {
   }
 
   player.IsGamePadBuf = pad;
-  // hook: the sandbox editor's EditCanvas::GamePadInputCount grows by one here while the pad is in
-  // use (it hides the on-screen controls after a few such frames).
+  // The editor hides the on-screen controls after a few frames of pad use.
+  if (pad) ++EditCanvas::GamePadInputCount;
 }
 
 void IsPadActive::OnStart() {

@@ -12,6 +12,7 @@
 
 #include "tools/worldgen/Audio.h"
 #include "tools/worldgen/Build.h"
+#include "tools/worldgen/Editor.h"
 #include "tools/worldgen/Player.h"
 #include "tools/worldgen/Props.h"
 #include "tools/worldgen/SchoolLook.h"
@@ -458,8 +459,10 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   const struct {
     const char* object;
     const char* component;
-  } managers[] = {{"VariableMgr", "VariableMgr"}, {"MakerMgr", "MakerMgr"},   {"ObjectMgr", "ObjectMgr"},
-                  {"EffectMgr", "EffectMgr"},     {"PoliceMgr", "PoliceMgr"}, {"CanvasScript", "EditCanvas"},
+  } managers[] = {{"VariableMgr", "VariableMgr"},
+                  {"MakerMgr", "MakerMgr"},
+                  {"EffectMgr", "EffectMgr"},
+                  {"PoliceMgr", "PoliceMgr"},
                   {"StudentMgr", "StudentMgr"}};
   for (const auto& m : managers) {
     Json o = Object(m.object);
@@ -474,6 +477,7 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
       o["components"][0][effect] = std::string("Effects/") + effect;
     }
   }
+  AddEditor(objects);
   objects.push_back(MakePlayScreen());
   objects.push_back(MakeSoundMgr());
   objects.push_back(MakeBgmManager());

@@ -111,16 +111,33 @@ Json PanelButton(const char* name, const char* label, float y, const char* colou
 
 Json MakePlayScreen() {
   Json screen = Canvas("Canvas_UI", 5);
-  AddComponent(screen, {{"type", "NoticeUI"}});
-  // The clock, top left. No weather icon yet: the game has no pictures for the weathers.
+  AddComponent(screen, {{"type", "NoticeUI"}, {"obj", Json::array({"UI/NoticeSaved", "UI/NoticeSaveFailed"})}});
+  // The clock, top left, with the weather's icon (drawn by the game: "weather:" textures) at its right.
   Json disp = Object("ClockDisp");
-  AddComponent(disp, Rect({0, 1, 0}, {16, -16, 0}, {270, 84, 0}));
+  AddComponent(disp, Rect({0, 1, 0}, {16, -16, 0}, {320, 84, 0}));
   AddComponent(disp, Image("builtin:rounded", "#141a2bb0"));
   AddComponent(disp, {{"type", "WeatherClockDisplay"},
                       {"use12hourclock", false},
                       {"ClockText", "Canvas_UI/ClockDisp/ClockText"},
-                      {"AnalogClock", "Canvas_UI/ClockDisp/Analog"}});
+                      {"AnalogClock", "Canvas_UI/ClockDisp/Analog"},
+                      {"WeatherImage", "Canvas_UI/ClockDisp/WeatherIcon"},
+                      {"ClearWeatherIcon", "weather:clear"},
+                      {"MostlyClearWeatherIcon", "weather:mostly-clear"},
+                      {"PartlyCloudyWeatherIcon", "weather:partly-cloudy"},
+                      {"MostlyCloudyWeatherIcon", "weather:mostly-cloudy"},
+                      {"LightRainWeatherIcon", "weather:light-rain"},
+                      {"HeavyRainWeatherIcon", "weather:heavy-rain"},
+                      {"ThunderStormsWeatherIcon", "weather:thunderstorm"},
+                      {"LightSnowWeatherIcon", "weather:light-snow"},
+                      {"HeavySnowWeatherIcon", "weather:heavy-snow"},
+                      {"FoggyWeatherIcon", "weather:foggy"},
+                      {"WindyWeatherIcon", "weather:windy"}});
   AddChild(disp, AnalogClock());
+  Json icon = Object("WeatherIcon");
+  AddComponent(icon, Rect({1, 0.5f, 0}, {-10, 0, 0}, {56, 56, 0}));
+  // The scene starts clear (code 8); the clock changes the picture with the weather.
+  AddComponent(icon, Image("weather:clear", "#ffffff"));
+  AddChild(disp, icon);
   Json text = Object("ClockText");
   AddComponent(text, Rect({0, 0.5f, 0}, {88, 0, 0}, {172, 60, 0}));
   AddComponent(text, {{"type", "Text"},
