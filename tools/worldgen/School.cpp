@@ -357,7 +357,11 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
                   {"StudentMgr", "StudentMgr"}};
   for (const auto& m : managers) {
     Json o = Object(m.object);
-    AddComponent(o, {{"type", m.component}});
+    Json c = {{"type", m.component}};
+    // Head markers by number: 0 the exclamation mark, 2 the heart (1 is not used).
+    if (std::string(m.component) == "MakerMgr")
+      c["MakerList"] = Json::array({"Markers/Exclamation", "", "Markers/Heart"});
+    AddComponent(o, c);
     objects.push_back(o);
   }
   objects.push_back(MakePlayScreen());
