@@ -153,7 +153,7 @@ void GirlAI::UpdateShock() {
       if (arrived && e->GoalTrigger()) {
         eng::SceneObject* body = ai.ShitaiObj.Get();
         State_MoveShitai();
-        SenseiAI* teacher = sensei->GetComponent<SenseiAI>();
+        SenseiAI* teacher = sensei->GetComponentInParent<SenseiAI>();
         if (teacher && body) {
           // The teacher walks to the body with the student; its walk comes with the teachers'
           // reactions, so until it answers the request is logged.
