@@ -1,7 +1,8 @@
 // The shipped scripts content/scripts/shock_demo.txt and reactions_demo.txt on the generated
 // "world": a council student chases an armed player and stops when the weapon is dropped; a
 // student who sees the gun freezes to the shock music, runs home after 4 s and reports the player
-// (127) at its entrance; a greeted student greets back and returns after 4 s.
+// (127) at its entrance; a greeted student greets back and returns after 4 s; the drinks machine
+// sells only for the money in the purse.
 #include "ScenarioFixture.h"
 
 namespace {
@@ -44,7 +45,8 @@ TEST_F(ReactionsScenarioTest, a_council_student_fights_an_armed_player_and_a_sho
   EXPECT_EQ(reported.Object("Boy 3"), nullptr) << "and gone home";
 }
 
-TEST_F(ReactionsScenarioTest, a_greeted_student_greets_back_and_returns_after_four_seconds) {
+TEST_F(ReactionsScenarioTest,
+       a_greeted_student_greets_back_and_returns_after_four_seconds_and_the_machine_sells_drinks) {
   std::ostringstream out;
   ASSERT_TRUE(RunScript("reactions_demo.txt", out));
   const std::string said = out.str();
@@ -55,4 +57,13 @@ TEST_F(ReactionsScenarioTest, a_greeted_student_greets_back_and_returns_after_fo
   EXPECT_EQ(said.find("\"Hello\"", after), std::string::npos) << "no longer greeting after 4 s";
   Snap end = Load("reactions_6_end.json");
   EXPECT_EQ(end.Named("Heart").size(), 1u) << "the heart over her head";
+
+  // The drinks machine beside the gate takes only money the purse holds.
+  EXPECT_NE(said.find("Player:TPSPlayer.VendingMachineF = true"), std::string::npos) << said;
+  Snap poor = Load("reactions_7_no_money.json");
+  EXPECT_EQ(poor.doc["statics"]["SaveManager"]["m_data"]["Money"], 50) << "a refused drink takes nothing";
+  EXPECT_EQ(poor.Object("Drink"), nullptr);
+  Snap paid = Load("reactions_8_juice.json");
+  EXPECT_EQ(paid.doc["statics"]["SaveManager"]["m_data"]["Money"], 900);
+  EXPECT_NE(paid.Object("Drink"), nullptr) << "a drink came out";
 }

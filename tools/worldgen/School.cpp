@@ -14,6 +14,7 @@
 #include "tools/worldgen/Player.h"
 #include "tools/worldgen/Props.h"
 #include "tools/worldgen/Screen.h"
+#include "tools/worldgen/Vending.h"
 
 #include <algorithm>
 #include <functional>
@@ -372,6 +373,7 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   objects.push_back(MakePlayer());
   objects.push_back(MakeCamera());
   AddProps(objects);
+  AddVendingMachines(objects);
   Json sun = Object("Sun");
   sun["rotation"] = Json::array({50, 30, 0});
   AddComponent(sun, {{"type", "DirectionalLight"}, {"color", Json::array({1, 0.96, 0.88})}, {"intensity", 1.0}});
