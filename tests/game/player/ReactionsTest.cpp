@@ -324,6 +324,28 @@ TEST_F(ReactionsTest, a_student_who_sees_the_player_carry_a_gun_reports_number_1
   EXPECT_TRUE(police->IsAppear(127));
 }
 
+TEST_F(ReactionsTest, a_talking_student_is_still_shocked_by_a_gun_and_a_drawn_weapon_makes_others_stare) {
+  GirlAI& g = Student(5, {0, 0, 3});
+  g.HomeObj->GetTransform().SetPosition({50, 0, 50});
+  ASSERT_TRUE(g.State_Talk());
+  player->WeponNo = TPSPlayer::kItemGun;
+  world->Step(kStep);
+  EXPECT_EQ(g.state, S::Shock) << "perception does not look at the busy states";
+  player->WeponNo = 0;
+  world->DestroyImmediate(&g.GetObject());
+
+  GirlAI& other = Student(5, {0, 0, 3});
+  player->bGrabWeaponFlag = true;
+  world->Step(kStep);
+  EXPECT_EQ(other.state, S::LockPlayer);
+  EXPECT_TRUE(other.LockPlayerFlag);
+  player->bGrabWeaponFlag = false;  // put away: the stare ends after its 8 s
+  Seconds(7.8f);
+  EXPECT_EQ(other.state, S::LockPlayer);
+  Seconds(0.4f);
+  EXPECT_EQ(other.state, S::Normal);
+}
+
 TEST_F(ReactionsTest, a_reporting_student_fetches_a_teacher_to_the_body) {
   auto& t = world->CreateObject("Sensei 100");
   t.SetTag("Sensei");
@@ -360,6 +382,7 @@ TEST_F(ReactionsTest, a_council_student_fights_an_armed_player_and_the_fight_end
        [](TPSPlayer&, eng::SceneObject& o) {
          o.GetTransform().SetPosition({0, 0, 30});
        }},
+      {"the player dead", [](TPSPlayer& p, eng::SceneObject&) { p.bDeadFlag = true; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -381,6 +404,7 @@ TEST_F(ReactionsTest, a_council_student_fights_an_armed_player_and_the_fight_end
     g.GetTransform().SetPosition({0, 0, 0.8f});
     g.anim->ResetTrigger("SlashTrigger");
     player->bGrabWeaponFlag = false;
+    player->bDeadFlag = false;
     Seconds(3);
     EXPECT_FALSE(g.anim->GetTrigger("SlashTrigger"));
     world->DestroyImmediate(&g.GetObject());
