@@ -89,6 +89,13 @@ void SoundMgr::ohayou2(eng::Vec3 at) {
   Voice(Clip_ohayou, "Clip_ohayou", Clip_ohayou_boy, "Clip_ohayou_boy", at, true);
 }
 
+void SoundMgr::StudentVoice(bool hello, int voice, eng::Vec3 at) {
+  if (SaveData::bSeOffFlag) return;
+  const int index = voice * kVoiceLanguages + SaveData::LanguageNo;
+  const ClipList& list = hello ? Clip_ohayou_student : Clip_bye_student;
+  PlayAt(Entry(list, hello ? "Clip_ohayou_student" : "Clip_bye_student", voice < 0 ? -1 : index), at, kNearRoom);
+}
+
 bool SoundMgr::Cue(const char* cue, const eng::Vec3& at) {
   SoundMgr* mgr = VariableMgr::soundMgr.Get();
   if (!mgr) {
@@ -138,6 +145,8 @@ KW_REGISTER_COMPONENT(SoundMgr, "SoundMgr") {
   KW_CLIP(Clip_call_boy);
   KW_CLIP(Clip_club);
   KW_CLIP(Clip_club_boy);
+  KW_CLIP(Clip_ohayou_student);
+  KW_CLIP(Clip_bye_student);
 #undef KW_CLIP
 #define KW_OP(name) t.Operation(#name, &SoundMgr::name)
   KW_OP(Drink);

@@ -23,6 +23,12 @@ class SoundMgr : public eng::Component {
       Clip_ohayou, Clip_ohayou_boy, Clip_bye, Clip_bye_boy, Clip_stop, Clip_stop_boy, Clip_call, Clip_call_boy,
       Clip_club, Clip_club_boy;
 
+  /// Voice languages: the player's lists hold one entry for each.
+  static constexpr int kVoiceLanguages = 2;
+  /// The five voiced students' own lines, each student its own speaker: entry
+  /// voice x kVoiceLanguages + language (voice 0..4 in the order of their roster numbers).
+  ClipList Clip_ohayou_student, Clip_bye_student;
+
   // Every operation plays at `at` (world metres) and does nothing while sound effects are off.
   void Drink(eng::Vec3 at);
   void CameraShot(eng::Vec3 at);
@@ -59,6 +65,10 @@ class SoundMgr : public eng::Component {
   /// The other gender's voice (the female list for a male player).
   void bye2(eng::Vec3 at);
   void ohayou2(eng::Vec3 at);
+
+  /// Voiced student `voice` says good morning (`hello`) or goodbye at `at`, in the voice
+  /// language; an entry past its list plays nothing and is logged once.
+  void StudentVoice(bool hello, int voice, eng::Vec3 at);
 
   /// Plays operation `cue` (a name above) at `at` on the scene's sound manager, if there is one;
   /// false without one. Components that make sounds call this instead of holding the manager.

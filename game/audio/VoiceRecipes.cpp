@@ -85,19 +85,29 @@ Track SpeakLine(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
   int language = 0;
   bool male = false;
+  int student = -1;  // a voiced student's number ("girl88"), or -1 for the player's voice
   std::string line = name;
   if (auto u = name.rfind('_'); u != std::string::npos) {
     language = std::clamp(std::atoi(name.c_str() + u + 1), 0, 1);
     line = name.substr(0, u);
     if (auto g = line.rfind('_'); g != std::string::npos) {
-      male = line.substr(g + 1) == "boy";
+      const std::string who = line.substr(g + 1);
+      male = who.rfind("boy", 0) == 0;
+      const std::size_t digits = who.find_first_of("0123456789");
+      if (digits != std::string::npos) student = std::atoi(who.c_str() + digits);
       line = line.substr(0, g);
     }
   }
-  // One speaker per gender and language: the same pitch and pace in every line they say.
+  // One speaker per gender and language: the same pitch and pace in every line they say. The
+  // voiced students each speak in their own pitch, apart from the player's and from each other.
   Rng speaker(Hash(std::string(male ? "boy" : "girl") + std::to_string(language)));
-  const float f0 = male ? speaker.Range(105, 135) : speaker.Range(215, 260);
-  const float pace = speaker.Range(0.9f, 1.1f);
+  float f0 = male ? speaker.Range(105, 135) : speaker.Range(215, 260);
+  float pace = speaker.Range(0.9f, 1.1f);
+  if (student >= 0) {
+    const int step = student % 5;
+    f0 = male ? 92.0f + 16.0f * static_cast<float>(step) : 190.0f + 22.0f * static_cast<float>(step);
+    pace = 0.85f + 0.07f * static_cast<float>((student / 5) % 5);
+  }
   Rng rng(Hash(path));
 
   std::string script;

@@ -17,6 +17,7 @@
 #include "game/core/VariableMgr.h"
 #include "game/npc/AIEngine.h"
 #include "game/npc/NpcBody.h"
+#include "game/npc/PoliceMgr.h"
 #include "game/player/TPSPlayer.h"
 #include "game/save/KestrelSaveData.h"
 #include "game/save/SaveData.h"
@@ -92,6 +93,37 @@ KW_REGISTER_COMPONENT(GirlAI, "GirlAI") {
   t.Operation("WarpStartPos", &GirlAI::WarpStartPos);
   t.Operation("WarpHomePos", &GirlAI::WarpHomePos);
   t.Operation("WarpSavePos", &GirlAI::WarpSavePos);
+  t.Field("SenseiObj", &GirlAI::SenseiObj);
+  t.Field("GiftObj", &GirlAI::GiftObj);
+  t.Field("KissColliderOff", &GirlAI::KissColliderOff);
+  t.Operation("State_Talk", &GirlAI::State_Talk);
+  t.Operation("State_ToOhayou", &GirlAI::State_ToOhayou);
+  t.Operation("State_FollowMe", &GirlAI::State_FollowMe);
+  t.Operation("State_Stop", &GirlAI::State_Stop);
+  t.Operation("State_ByeBye", &GirlAI::State_ByeBye);
+  t.Operation("State_ToKiss", &GirlAI::State_ToKiss);
+  t.Operation("State_CameraPose", &GirlAI::State_CameraPose);
+  t.Operation("State_GotGift", &GirlAI::State_GotGift);
+  t.Operation("State_Shock", &GirlAI::State_Shock);
+  t.Operation("ShockRun_Home", &GirlAI::ShockRun_Home);
+  t.Operation("State_ToSensei", &GirlAI::State_ToSensei);
+  t.Operation("State_MoveShitai", &GirlAI::State_MoveShitai);
+  t.Operation("State_LockPlayer", &GirlAI::State_LockPlayer);
+  t.Operation("State_Fight", &GirlAI::State_Fight);
+  t.Operation("State_Phone", &GirlAI::State_Phone);
+  t.Operation("Exclamation", &GirlAI::Exclamation);
+  t.Operation("LoveEffect", &GirlAI::LoveEffect);
+  t.Operation("RelaseWeapon", &GirlAI::RelaseWeapon);
+  t.Operation("TalkAnim", &GirlAI::TalkAnim);
+  t.Operation("TackleAnimation", &GirlAI::TackleAnimation);
+  t.Operation("AttackAnimation", &GirlAI::AttackAnimation);
+  t.Operation("AnimKiss", &GirlAI::AnimKiss);
+  t.Operation("PhoneAppearAnimation", &GirlAI::PhoneAppearAnimation);
+  t.Operation("AnimationPhone", &GirlAI::AnimationPhone);
+  t.Operation("GotGiftAnimation", &GirlAI::GotGiftAnimation);
+  t.Operation("OhayouAnimation", &GirlAI::OhayouAnimation);
+  t.Operation("ByeByeAnimation", &GirlAI::ByeByeAnimation);
+  t.Operation("FollowMeAnimation", &GirlAI::FollowMeAnimation);
 }
 
 void GirlAI::Create(int no, int WeaponNo, int cosNo) {
@@ -561,11 +593,20 @@ void GirlAI::Upkeep() {
 
 void GirlAI::OnFrame() {
   if (DeadFlag) return;
+  // Whatever ended the kiss (a shock, a fight, a warp, its own return), the body is solid again.
+  if (KissColliderOff && state != StateType::Kiss) {
+    if (eng::CapsuleCollider* c = col.Get()) c->SetEnabled(true);
+    KissColliderOff = false;
+  }
   ai.Cal(GetTransform());
   AIEngine* e = aiEngine.Get();
   if (state == StateType::GoHome && e && e->GetNode() == AIEngine::Node::Goal && e->GoalTrigger()) {
-    // Reaching the entrance: the student leaves the school for the day.
-    // hook: a shocked student first reports to the police (PoliceMgr.OnPolice with the body seen).
+    // Reaching the entrance: the student leaves the school for the day, reporting first what
+    // frightened it.
+    if (ShockFlag) {
+      if (PoliceMgr* p = VariableMgr::policeMgr.Get()) p->OnPolice(ai.ShitaiPos, ai.ShitaiNo);
+      ++ShockReportCount;
+    }
     ShockFlag = false;
     LockPlayerFlag = false;
     state = StateType::Normal;
@@ -576,8 +617,11 @@ void GirlAI::OnFrame() {
     GetObject().GetWorld().Destroy(&GetObject());
     return;
   }
-  // Perception and the reactions to the player come here, before the schedule.
-  if (ShockFlag) return;
+  Perceive();
+  if (ShockFlag) {
+    UpdateShock();
+    return;
+  }
   Schedule();
   Upkeep();
 }

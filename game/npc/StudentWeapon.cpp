@@ -88,8 +88,7 @@ void StudentWeapon::CreateItem(GirlAI* test, int WeaponNo) {
 eng::Transform* StudentWeapon::GetTransformObj() const { return WeaponObj ? &WeaponObj->GetTransform() : nullptr; }
 
 void StudentWeapon::Forward(const char* operation, const eng::Json& arg) {
-  // hook: the student's reactions register these event operations on GirlAI; until one exists
-  // the event reaches the student and goes no further.
+  // The student's operations of the same names (GirlAIReactions.cpp) carry the events out.
   if (GirlAI* g = ai.Get()) g->CallOperation(operation, arg);
 }
 

@@ -122,6 +122,14 @@ eng::SceneObject* Partner(const TPSPlayer& p) {
   return talk ? talk->TalkGirlObj.Get() : nullptr;
 }
 
+/// Operation `op` on the partner's behaviour of kind `type`: the cat, the club leaders, the town's
+/// people and the officers answer through these names once their behaviours exist.
+void Tell(eng::SceneObject& partner, const char* type, const char* op) {
+  for (const auto& c : partner.Components()) {
+    if (c->GetType().name == type) c->CallOperation(op);
+  }
+}
+
 /// `n` stepped by one and wrapped into 0..count-1 (stored numbers are never negative, but a bad
 /// preference must not produce one).
 int Next(int n, int count) { return ((n + 1) % count + count) % count; }
@@ -383,18 +391,15 @@ void TPSPlayer::AnimDrink_End() {}
 
 void TPSPlayer::Anim_Present_Start() {
   eng::SceneObject* partner = Partner(*this);
-  if (GirlAI* girl = partner ? partner->GetComponent<GirlAI>() : nullptr) {
-    // hook: girl->State_Talk() once the student's conversation states exist.
-    (void)girl;
-  }
+  if (GirlAI* girl = partner ? partner->GetComponent<GirlAI>() : nullptr) girl->State_Talk();
 }
 
 void TPSPlayer::Anim_Present_End() {
   eng::SceneObject* partner = Partner(*this);
   GirlAI* girl = partner ? partner->GetComponent<GirlAI>() : nullptr;
   if (!girl) return;  // no student to take it: the present stays in the hands
-  // hook: girl->State_GotGift() and girl->SetGiftObj(WeaponData->WeaponObj) once the student's
-  // present states exist.
+  girl->State_GotGift();
+  girl->SetGiftObj(WeaponData ? WeaponData->WeaponObj.Get() : nullptr);
   if (SaveManager::m_data) SaveManager::m_data->LoverNo = girl->m_Index;
   if (PlayerWeapon* w = WeaponData.Get()) w->Delete();
   if (anim) anim->SetBool("bPickUp", false);
@@ -406,44 +411,42 @@ void TPSPlayer::Anim_Present_End() {
 void TPSPlayer::AnimOhayou() {
   PlayCue(*this, "ohayou");
   if (eng::SceneObject* partner = Partner(*this)) {
-    // hook: State_ToOhayou() on the partner's GirlAI, SenseiAI, CatAI or NpcAI, whichever it
-    // carries, once those greeting states exist.
-    (void)partner;
+    // The cat and the town's people answer through the same operation once they exist.
+    if (GirlAI* girl = partner->GetComponent<GirlAI>()) girl->State_ToOhayou();
+    if (SenseiAI* sensei = partner->GetComponent<SenseiAI>()) sensei->State_ToOhayou();
+    for (const char* other : {"CatAI", "NpcAI"}) Tell(*partner, other, "State_ToOhayou");
   }
 }
 
 void TPSPlayer::AnimFollowMe() {
   PlayCue(*this, "fllowMe");
   if (eng::SceneObject* partner = Partner(*this)) {
-    // hook: State_FollowMe() on the partner's GirlAI or CatAI once those states exist.
-    (void)partner;
+    if (GirlAI* girl = partner->GetComponent<GirlAI>()) girl->State_FollowMe();
+    Tell(*partner, "CatAI", "State_FollowMe");
   }
 }
 
 void TPSPlayer::AnimByeBye() {
   PlayCue(*this, "bye");
   if (eng::SceneObject* partner = Partner(*this)) {
-    // hook: State_ByeBye() on the partner's GirlAI, SenseiAI, CatAI, ClubLeaderAI, KeisatsuAI or
-    // NpcAI once those states exist.
-    (void)partner;
+    if (GirlAI* girl = partner->GetComponent<GirlAI>()) girl->State_ByeBye();
+    if (SenseiAI* sensei = partner->GetComponent<SenseiAI>()) sensei->State_ByeBye();
+    for (const char* other : {"CatAI", "ClubLeaderAI", "KeisatsuAI", "NpcAI"}) Tell(*partner, other, "State_ByeBye");
   }
 }
 
 void TPSPlayer::AnimStop() {
   PlayCue(*this, "stop");
   if (eng::SceneObject* partner = Partner(*this)) {
-    // hook: State_Stop() on the partner's GirlAI or CatAI once those states exist.
-    (void)partner;
+    if (GirlAI* girl = partner->GetComponent<GirlAI>()) girl->State_Stop();
+    Tell(*partner, "CatAI", "State_Stop");
   }
 }
 
 void TPSPlayer::AnimKiss(const std::string& str) {
   if (str != "start") return;
   eng::SceneObject* partner = Partner(*this);
-  if (GirlAI* girl = partner ? partner->GetComponent<GirlAI>() : nullptr) {
-    // hook: girl->State_ToKiss() once the student's kiss state exists.
-    (void)girl;
-  }
+  if (GirlAI* girl = partner ? partner->GetComponent<GirlAI>() : nullptr) girl->State_ToKiss();
 }
 
 // The phone call, the club dance and the mop are only played.

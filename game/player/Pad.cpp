@@ -16,6 +16,7 @@
 #include "game/player/PlayerVision.h"
 #include "game/player/TPSPlayer.h"
 #include "game/player/TalkUI.h"
+#include "game/player/VendingMachine.h"
 #include "game/player/ragdoll.h"
 
 float Pad::m_InputX = 0;
@@ -347,9 +348,12 @@ void TPSPlayer::OnAisatsu_Y() {
     ChangeDress();
     return;
   }
-  // hook: at a vending machine (VendingMachineF) GameMgr.AddMoney(-100), then "-100 YEN" in white
-  // and VendingMachine.AddJuice(), or "NO MONEY" in red; at a cash register (CashRegisterF)
-  // CashRegister.AddMoney(). Both machines arrive with the world props.
+  if (VendingMachineF && VendingMachineObj && VendingMachineObj->GetComponentInParent<VendingMachine>()) {
+    BuyJuice();
+    return;
+  }
+  // hook: at a cash register (CashRegisterF) CashRegister.AddMoney(); it arrives with the world
+  // props.
   if (HairChangeF && Seated(*this)) {
     ChangeHair();
     return;

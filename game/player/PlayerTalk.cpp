@@ -145,14 +145,19 @@ bool PlayerTalk::OnTalk() {
     TalkCollisionF = false;
     return false;
   }
-  if (const GirlAI* girl = partner->GetComponent<GirlAI>()) {
-    // The student's answers come with its reactions; until then the start of the talk is logged.
-    eng::Log::Info("GirlAI.State_Talk: No." + std::to_string(girl->GetIndex()));
+  if (GirlAI* girl = partner->GetComponent<GirlAI>()) {
+    girl->State_Talk();
     return true;
   }
   if (SenseiAI* sensei = partner->GetComponent<SenseiAI>()) {
     sensei->State_Talk();
     return true;
+  }
+  // The cat, the club leaders, the town's people and the officers, once their behaviours exist.
+  for (const char* kind : {"CatAI", "ClubLeaderAI", "NpcAI", "KeisatsuAI"}) {
+    for (const auto& c : partner->Components()) {
+      if (c->GetType().name == kind) return c->CallOperation("State_Talk");
+    }
   }
   return false;
 }

@@ -22,9 +22,6 @@ GirlAI* StudentLook::Find(const TPSPlayer& player) {
 }
 
 void StudentLook::Run(TPSPlayer& player) {
-  if (GirlAI* girl = Find(player)) {
-    // hook: girl->State_CameraPose() once the students' reactions exist; it refuses by itself
-    // while the student is already posing or busy.
-    (void)girl;
-  }
+  // The student refuses by itself while it is already posing, following, shocked or staring.
+  if (GirlAI* girl = Find(player)) girl->State_CameraPose();
 }

@@ -37,6 +37,7 @@
 #include "game/player/PoliceCar.h"
 #include "game/player/StudentLook.h"
 #include "game/player/TalkUI.h"
+#include "game/player/VendingMachine.h"
 #include "game/player/ragdoll.h"
 #include "game/save/KestrelSaveData.h"
 #include "game/save/SaveData.h"
@@ -1074,15 +1075,10 @@ bool TPSPlayer::OnTalk(int no) {
       const bool cheap = choice.what == TalkChoice::BuyCheap;
       const int price = cheap ? kPresentCheap : kPresentDear;
       const Vec3 at = partner ? partner->GetTransform().Position() : GetTransform().Position();
-      // The purse's own rule empties it on a spend it cannot cover, so a refused purchase is
-      // decided here, before anything is taken.
-      GameMgr* gm = VariableMgr::gameMgr.Get();
-      const int money = SaveManager::m_data ? SaveManager::m_data->Money : 0;
-      if (gm && money >= price && gm->AddMoney(-price)) {
+      if (Pay(price)) {
         EffectMgr::TextEffect(GetObject().GetWorld(), "-" + std::to_string(price) + " YEN", {1, 1, 1}, at);
         OnGift(cheap ? 1 : 0);
       } else {
-        if (!gm) eng::Log::Warning("TPSPlayer: no GameMgr to pay with");
         EffectMgr::TextEffect(GetObject().GetWorld(), "NO MONEY", {0.8f, 0, 0}, at);
       }
       break;
@@ -1093,6 +1089,31 @@ bool TPSPlayer::OnTalk(int no) {
   if (TalkUI* ui = talkui.Get(); ui && ui->IsActive()) ui->OffDispUI();
   bTalkF = false;
   return true;
+}
+
+bool TPSPlayer::Pay(int price) {
+  // The purse's own rule empties it on a spend it cannot cover, so a refused purchase is decided
+  // here, before anything is taken.
+  GameMgr* gm = VariableMgr::gameMgr.Get();
+  if (!gm) {
+    eng::Log::Warning("TPSPlayer: no GameMgr to pay with");
+    return false;
+  }
+  const int money = SaveManager::m_data ? SaveManager::m_data->Money : 0;
+  return money >= price && gm->AddMoney(-price);
+}
+
+void TPSPlayer::BuyJuice() {
+  eng::SceneObject* obj = VendingMachineObj.Get();
+  VendingMachine* machine = obj ? obj->GetComponentInParent<VendingMachine>() : nullptr;
+  if (!machine) return;
+  const Vec3 at = machine->GetTransform().Position();
+  if (Pay(VendingMachine::kPrice)) {
+    EffectMgr::TextEffect(GetObject().GetWorld(), "-" + std::to_string(VendingMachine::kPrice) + " YEN", {1, 1, 1}, at);
+    machine->AddJuice();
+  } else {
+    EffectMgr::TextEffect(GetObject().GetWorld(), "NO MONEY", {0.8f, 0, 0}, at);
+  }
 }
 
 void TPSPlayer::OnGift(int No) {

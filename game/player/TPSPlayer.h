@@ -279,6 +279,11 @@ class TPSPlayer : public eng::Component {
   /// Puts present `No` (0 the 1000 yen one, 1 the 500 yen one) into the hands and plays the
   /// present animation; whatever was held is let go where it is.
   void OnGift(int No);
+  /// Takes `price` from the purse when it holds that much; false, the purse untouched, when it
+  /// does not (or there is no GameMgr). Every purchase goes through this.
+  bool Pay(int price);
+  /// The Y control at a vending machine: 100 yen for a drink, or "NO MONEY".
+  void BuyJuice();
   /// Price of the store clerk's presents: X buys the 500 one (present 1), Y the 1000 one (present 0).
   static constexpr int kPresentCheap = 500, kPresentDear = 1000;
 

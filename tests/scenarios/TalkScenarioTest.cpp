@@ -26,12 +26,12 @@ TEST_F(TalkScenarioTest, a_student_is_labelled_greeted_and_as_a_clerk_sells_a_pr
   std::ostringstream out;
   ASSERT_TRUE(RunScript("talk_demo.txt", out));
   const std::string said = out.str();
-  for (const char* line :
-       {"Player:PlayerTalk.TalkGirlObj = \"Girl 0\"", "Player:TPSPlayer.bTalkF = true",
-        "Canvas_UI/TalkPanel:TalkUI.CanvasObj = \"Canvas_UI/TalkPanel/TalkMenuStudent\"",
-        "Player:TPSPlayer.animstate = \"Base Layer.Ohayou\"", "Player:PlayerTalk.TalkCollisionF = false",
-        "Canvas_UI/TalkPanel:TalkUI.CanvasObj = \"Canvas_UI/TalkPanel/TalkMenuStoreClerk\"",
-        "Player:TPSPlayer.WeponNo = 17"}) {
+  for (const char* line : {"Player:PlayerTalk.TalkGirlObj = \"Girl 0\"", "Player:TPSPlayer.bTalkF = true",
+                           "Canvas_UI/TalkPanel:TalkUI.CanvasObj = \"Canvas_UI/TalkPanel/TalkMenuStudent\"",
+                           "Player:TPSPlayer.animstate = \"Base Layer.Ohayou\"", "Girl 0:GirlAI.state = \"Hello\"",
+                           "Player:PlayerTalk.TalkCollisionF = false",
+                           "Canvas_UI/TalkPanel:TalkUI.CanvasObj = \"Canvas_UI/TalkPanel/TalkMenuStoreClerk\"",
+                           "Player:TPSPlayer.WeponNo = 17"}) {
     EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
   }
 
@@ -42,7 +42,7 @@ TEST_F(TalkScenarioTest, a_student_is_labelled_greeted_and_as_a_clerk_sells_a_pr
   EXPECT_EQ((*arrows[0])["path"].get<std::string>().rfind("Girl 0/", 0), 0u) << "over her head";
 
   Snap menu = Load("talk_2_menu.json");
-  EXPECT_TRUE(Logged(menu, "GirlAI.State_Talk: No.0"));
+  EXPECT_EQ((*menu.Object("Girl 0"))["components"]["GirlAI"]["state"], "Talk") << "she turns to talk";
   EXPECT_TRUE(menu.Named("TalkArrow").empty()) << "the label goes when the menu opens";
 
   Snap bought = Load("talk_3_bought.json");

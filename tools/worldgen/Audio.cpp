@@ -25,6 +25,17 @@ Json MakeSoundMgr() {
       c[std::string("Clip_") + line + (std::string(gender) == "boy" ? "_boy" : "")] = list;
     }
   }
+  // The five voiced students, each its own speaker (the number names the speaker to the
+  // synthesiser): student numbers 86, 88, 95, 98 and 99, girls and boys as the roster has them.
+  for (const char* line : {"ohayou", "bye"}) {
+    Json list = Json::array();
+    for (const char* speaker : {"girl86", "girl88", "boy95", "boy98", "girl99"}) {
+      for (int lang = 0; lang < kVoiceLanguages; ++lang) {
+        list.push_back(std::string("Sounds/Voice/") + line + "_" + speaker + "_" + std::to_string(lang));
+      }
+    }
+    c[std::string("Clip_") + line + "_student"] = list;
+  }
   Json o = Object("SoundMgr");
   AddComponent(o, c);
   return o;

@@ -18,6 +18,7 @@
 #include "tools/worldgen/SchoolLook.h"
 #include "tools/worldgen/Screen.h"
 #include "tools/worldgen/Town.h"
+#include "tools/worldgen/Vending.h"
 
 #include <algorithm>
 #include <cmath>
@@ -466,7 +467,11 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
                   {"StudentMgr", "StudentMgr"}};
   for (const auto& m : managers) {
     Json o = Object(m.object);
-    AddComponent(o, {{"type", m.component}});
+    Json c = {{"type", m.component}};
+    // Head markers by number: 0 the exclamation mark, 2 the heart (1 is not used).
+    if (std::string(m.component) == "MakerMgr")
+      c["MakerList"] = Json::array({"Markers/Exclamation", "", "Markers/Heart"});
+    AddComponent(o, c);
     objects.push_back(o);
   }
   // The effect spawner's templates, under content/templates/Effects.
@@ -486,6 +491,7 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   objects.push_back(MakePlayer());
   objects.push_back(MakeCamera());
   AddProps(objects);
+  AddVendingMachines(objects);
   Json sun = Object("Sun");
   sun["rotation"] = Json::array({50, 30, 0});
   AddComponent(sun, {{"type", "DirectionalLight"}, {"color", Json::array({1, 0.96, 0.88})}, {"intensity", 1.0}});
