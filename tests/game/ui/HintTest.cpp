@@ -1,12 +1,18 @@
 // The button hints: which text each state of the player gives, the wait before a hint shows, the
 // talk menu hiding them all at once, and texts that name the control of the device in use.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/Prefs.h"
 #include "engine/input/Input.h"
 #include "game/player/TPSPlayer.h"
 #include "game/ui/ButtonLabels.h"
+#include "game/ui/ControlsTip.h"
 #include "game/ui/HintText.h"
 #include "game/ui/LanguageManager.h"
 
@@ -167,4 +173,56 @@ TEST(DisplayTextTest, names_lose_control_characters_and_are_cut_to_the_cap) {
        "byte"},
   };
   for (const Case& c : cases) EXPECT_EQ(DisplayText::SafeName(c.in), c.out) << c.in;
+}
+
+TEST(ControlsTipTest, the_tip_goes_after_a_few_presses_or_with_h_and_stays_gone) {
+  eng::Log::SetEcho(false);
+  eng::Input::Reset();
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("kw_tip_prefs_" + std::to_string(::getpid()) + ".json");
+  eng::Prefs::ResetForTests();
+  eng::Prefs::Open(file);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int frames;
+  };
+  const Case cases[] = {
+      {"six presses of the action buttons", [] { eng::Input::SetButton("win_Y", true); }, 6},
+      {"the H key", [] { eng::Input::SetKey("H", true); }, 1},
+  };
+  for (const Case& c : cases) {
+    eng::Prefs::DeleteAll();
+    eng::World world;
+    eng::SceneObject& root = world.CreateObject("Tip");
+    eng::SceneObject& panel = world.CreateObject("Panel", &root);
+    auto& label = panel.AddComponent<eng::ui::Text>();
+    auto& tip = root.AddComponent<ControlsTip>();
+    tip.Panel = &panel;
+    tip.TipText = &label;
+    world.Step(1.0 / 60);
+    EXPECT_NE(label.text.find("(H hides this)"), std::string::npos) << c.what;
+    for (int i = 0; i < c.frames; ++i) {
+      EXPECT_TRUE(panel.ActiveSelf()) << c.what << ", press " << i;
+      c.act();
+      eng::Input::BeginFrame();
+      world.Step(1.0 / 60);
+      eng::Input::SetButton("win_Y", false);
+      eng::Input::SetKey("H", false);
+      eng::Input::BeginFrame();
+      world.Step(1.0 / 60);
+    }
+    EXPECT_FALSE(panel.ActiveSelf()) << c.what;
+    EXPECT_EQ(eng::Prefs::GetInt(ControlsTip::kSeenKey), 1) << c.what;
+
+    eng::World later;
+    eng::SceneObject& root2 = later.CreateObject("Tip");
+    eng::SceneObject& panel2 = later.CreateObject("Panel", &root2);
+    root2.AddComponent<ControlsTip>().Panel = &panel2;
+    later.Step(1.0 / 60);
+    EXPECT_FALSE(panel2.ActiveSelf()) << c.what << ": a later session starts without it";
+  }
+  eng::Prefs::ResetForTests();
+  std::filesystem::remove(file);
+  eng::Input::Reset();
 }
