@@ -116,6 +116,8 @@ struct InputState {
   bool mapLoaded = false;
   bool mapTried = false;
   Gyroscope gyro;
+  InputDevice lastDevice = InputDevice::Keyboard;
+  int deviceGeneration = 0;
 };
 
 InputState& S() {
@@ -505,13 +507,26 @@ float Input::GetAxis(const std::string& name) {
 void Input::SetButton(const std::string& name, bool down) { Feed(S().fedButtons[name], down); }
 bool Input::IsKey(const std::string& name) { return IsKeyName(name); }
 
-void Input::SetKey(const std::string& key, bool down) { Feed(S().keys[KeyId(key)], down); }
+void Input::SetKey(const std::string& key, bool down) {
+  Feed(S().keys[KeyId(key)], down);
+  if (down) SetLastDevice(InputDevice::Keyboard);
+}
+
+InputDevice Input::LastDevice() { return S().lastDevice; }
+void Input::SetLastDevice(InputDevice device) {
+  if (S().lastDevice == device) return;
+  S().lastDevice = device;
+  ++S().deviceGeneration;
+}
+int Input::DeviceGeneration() { return S().deviceGeneration; }
 void Input::SetAxis(const std::string& name, float value) {
   S().fedAxes[name] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
 
 void Input::Reset() {
+  int generation = S().deviceGeneration + 1;  // labels that drew for the old device redraw
   S() = InputState{};
+  S().deviceGeneration = generation;
   Cursor() = CursorState{};
   ApplyCursor();
 }
@@ -634,6 +649,14 @@ std::vector<std::string> Input::MappedButtons() {
   for (auto& [n, l] : S().map.buttons) out.push_back(n);
   return out;
 }
+std::vector<std::string> Input::KeysOf(const std::string& name) {
+  EnsureMap();
+  std::vector<std::string> out;
+  auto it = S().map.buttons.find(name);
+  if (it == S().map.buttons.end()) return out;
+  for (const Binding& b : it->second) out.insert(out.end(), b.keys.begin(), b.keys.end());
+  return out;
+}
 std::vector<std::string> Input::MappedAxes() {
   std::vector<std::string> out;
   for (auto& [n, l] : S().map.axes) out.push_back(n);
@@ -665,6 +688,7 @@ void Input::SetMouseButton(int button, bool down) {
     return;
   }
   Feed(S().mouse[static_cast<std::size_t>(button)], down);
+  if (down) SetLastDevice(InputDevice::Keyboard);
 }
 void Input::AddMouseScroll(Vec2 amount) { S().pendingScroll += amount; }
 
@@ -694,6 +718,7 @@ void Input::FeedTouchDown(long long deviceFinger, Vec2 pixels) {
     SetMousePosition(pixels);
     SetMouseButton(kMouseLeft, true);
   }
+  SetLastDevice(InputDevice::Touch);  // after the simulated click, which would say mouse
 }
 
 void Input::FeedTouchMove(long long deviceFinger, Vec2 pixels) {
@@ -730,6 +755,7 @@ void Input::FeedPadButton(int pad, const std::string& button, bool down) {
     return;
   }
   Feed(Pad(pad).buttons[static_cast<std::size_t>(b)], down);
+  if (down) SetLastDevice(InputDevice::Pad);
 }
 
 void Input::FeedPadAxis(int pad, const std::string& axis, float value) {
@@ -738,7 +764,9 @@ void Input::FeedPadAxis(int pad, const std::string& axis, float value) {
     Log::Warning("unknown pad axis \"" + axis + "\" ignored");
     return;
   }
-  Pad(pad).axes[static_cast<std::size_t>(a)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+  float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+  Pad(pad).axes[static_cast<std::size_t>(a)] = v;
+  if (std::fabs(v) > 0.5f) SetLastDevice(InputDevice::Pad);
 }
 
 void Input::FeedPadConnected(int pad, const std::string& name, bool connected) {

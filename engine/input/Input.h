@@ -30,6 +30,10 @@ struct Gyroscope {
   Quat attitude{1, 0, 0, 0};
 };
 
+/// The kind of device the player pressed something on last: what a hint naming a button should
+/// show. Moving the mouse or resting a stick does not count, only presses.
+enum class InputDevice { Keyboard, Pad, Touch };
+
 /// Mouse button numbers.
 enum MouseButton : int { kMouseLeft = 0, kMouseRight = 1, kMouseMiddle = 2, kMouseX1 = 3, kMouseX2 = 4 };
 
@@ -85,6 +89,13 @@ class Input {
   /// The platform prefix of the virtual buttons and axes: "win_" on the desktop.
   static const std::string& PlatformPrefix();
 
+  /// The device of the last press: keyboard or mouse, pad (a button, or an axis pushed past
+  /// half), or a finger on the screen. Keyboard until anything else is pressed.
+  static InputDevice LastDevice();
+  static void SetLastDevice(InputDevice device);
+  /// Bumped whenever LastDevice changes, so labels can redraw only then.
+  static int DeviceGeneration();
+
   // Input map -----------------------------------------------------------------------------
   /// Replaces the map with the one in `map` (the format of content/input.json). On a bad entry
   /// the old map stays and false is returned with `error` naming the entry and the reason.
@@ -94,6 +105,9 @@ class Input {
   /// Names of the mapped buttons and axes.
   static std::vector<std::string> MappedButtons();
   static std::vector<std::string> MappedAxes();
+  /// The keyboard keys bound to the mapped button `name`, in the order of the map ("E", "Return"
+  /// for "win_Y"); empty for an unknown button or one without keys.
+  static std::vector<std::string> KeysOf(const std::string& name);
 
   // Mouse -----------------------------------------------------------------------------------
   /// Window pixels, origin top left.

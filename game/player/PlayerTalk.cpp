@@ -14,6 +14,7 @@
 #include "game/player/TPSPlayer.h"
 #include "game/save/KestrelSaveData.h"
 #include "game/save/SaveManager.h"
+#include "game/ui/ButtonLabels.h"
 #include "game/ui/LanguageManager.h"
 
 KW_REGISTER_COMPONENT(PlayerTalk, "PlayerTalk") {
@@ -36,7 +37,7 @@ const Student::StudentData* Record(int index) {
 
 std::string RecordName(int index) {
   const Student::StudentData* r = Record(index);
-  return r ? r->Name : std::string();
+  return r ? DisplayText::SafeName(r->Name) : std::string();
 }
 
 bool IsLover(const GirlAI& girl) { return SaveManager::m_data && SaveManager::m_data->LoverNo == girl.GetIndex(); }
@@ -76,7 +77,7 @@ void PlayerTalk::DispArrow(eng::SceneObject& obj, eng::SceneObject& trans, int I
   arrow->GetTransform().SetRotation(eng::Quat{});
   eng::TextLabel3D* label = arrow->GetComponentInChildren<eng::TextLabel3D>();
   if (!label) label = &arrow->AddComponent<eng::TextLabel3D>();
-  label->text = LabelText(obj);
+  label->text = ButtonLabels::Localise(LabelText(obj));
   StudentArrowObj = arrow;
   TalkGirlObj = &obj;
   TalkCollisionF = true;

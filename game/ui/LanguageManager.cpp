@@ -6,6 +6,8 @@
 
 #include "engine/core/Statics.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/ui/ButtonLabels.h"
 
 namespace {
 bool Set(const char* v) { return v && *v; }
@@ -66,7 +68,9 @@ void LanguageTextComponent::OnEnable() {
 }
 
 void LanguageTextComponent::OnLateFrame() {
-  if (m_shown != static_cast<int>(LanguageManager::IsChinese())) ChangLanguage(LanguageManager::mLanguage);
+  if (m_shown != static_cast<int>(LanguageManager::IsChinese()) || m_device != eng::Input::DeviceGeneration()) {
+    ChangLanguage(LanguageManager::mLanguage);
+  }
 }
 
 void LanguageTextComponent::ChangLanguage(Language language) {
@@ -87,8 +91,9 @@ void LanguageTextComponent::ChangLanguage(Language language) {
       out += s[i];
     }
   }
-  label->text = out;
+  label->text = ButtonLabels::Localise(out);
   m_shown = static_cast<int>(chinese);
+  m_device = eng::Input::DeviceGeneration();
 }
 
 void LanguageTextComponent::SetTexts(const std::string& chinese, const std::string& english) {

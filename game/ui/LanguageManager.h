@@ -43,7 +43,8 @@ class LanguageManager : public eng::Component {
 
 /// A label in both languages. `mText` (the Text on the same object when not set) shows
 /// `ChineseText` or `EnglishText`; "\n" written as two characters and "*" break lines. It follows
-/// a change of language on the next frame, whoever made it.
+/// a change of language on the next frame, whoever made it. A button named in brackets ("(Y)")
+/// shows the control of the device in use, and follows a change of device the same way.
 class LanguageTextComponent : public eng::Component {
   KW_COMPONENT(LanguageTextComponent, eng::Component)
  public:
@@ -63,4 +64,5 @@ class LanguageTextComponent : public eng::Component {
 
  private:
   int m_shown = -1;
+  int m_device = -1;  ///< device generation the label was drawn for
 };

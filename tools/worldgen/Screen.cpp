@@ -107,6 +107,44 @@ Json PanelButton(const char* name, const char* label, float y, const char* colou
   return b;
 }
 
+/// One button hint on the right edge: the component on a holder that stays active, the pill it
+/// shows and hides inside it, hidden until a hint is written.
+Json Hint(const char* name, const char* component, const char* labelField, float y) {
+  Json holder = Object(name);
+  AddComponent(holder, Rect({1, 0.5f, 0}, {-16, y, 0}, {300, 44, 0}));
+  const std::string path = std::string("Canvas_UI/Hints/") + name + "/Pill";
+  AddComponent(holder, {{"type", component}, {labelField, path + "/Label"}, {"TextObj", path}});
+  Json pill = Object("Pill");
+  pill["active"] = false;
+  AddComponent(pill, Fill());
+  AddComponent(pill, Image("builtin:rounded", "#141a2bc8"));
+  AddChild(pill, Label("Label", "", 26, "MiddleCenter", "#ffffff"));
+  AddChild(holder, pill);
+  return holder;
+}
+
+/// The button hints (Y over B over X) and the first-time tip with the controls.
+void AddHints(Json& screen) {
+  Json hints = Object("Hints");
+  AddComponent(hints, Fill());
+  AddChild(hints, Hint("HintY", "HintText", "Y_Text", -20));
+  AddChild(hints, Hint("HintB", "HintTextB", "B_Text", -72));
+  AddChild(hints, Hint("HintX", "HintTextXButton", "X_Text", -124));
+  AddChild(screen, hints);
+
+  Json tip = Object("ControlsTip");
+  AddComponent(tip, Fill());
+  AddComponent(tip, {{"type", "ControlsTip"},
+                     {"TipText", "Canvas_UI/ControlsTip/Panel/Label"},
+                     {"Panel", "Canvas_UI/ControlsTip/Panel"}});
+  Json panel = Object("Panel");
+  AddComponent(panel, Rect({0.5f, 0, 0}, {0, 24, 0}, {980, 84, 0}));
+  AddComponent(panel, Image("builtin:rounded", "#141a2bb0"));
+  AddChild(panel, Label("Label", "", 24, "MiddleCenter", "#ffffff"));
+  AddChild(tip, panel);
+  AddChild(screen, tip);
+}
+
 }  // namespace
 
 Json MakePlayScreen() {
@@ -160,6 +198,7 @@ Json MakePlayScreen() {
        {"obj", Json::array({"UI/TalkMenuStudent", "UI/TalkMenuClubLeader", "UI/TalkMenuSensei", "UI/TalkMenuLover",
                             "UI/TalkMenuPolice", "UI/TalkMenuPerson", "UI/TalkMenuStoreClerk"})}});
   AddChild(screen, talk);
+  AddHints(screen);
   return screen;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -397,4 +398,40 @@ TEST_F(InputTest, a_missing_map_file_is_named) {
   eng::LoadError error;
   EXPECT_FALSE(Input::LoadMapFile("no_such_input.json", error));
   EXPECT_EQ(error.Message(), "content/no_such_input.json: cannot read the file");
+}
+
+TEST_F(InputTest, the_last_device_is_the_one_last_pressed_on_and_resting_controls_do_not_count) {
+  EXPECT_EQ(Input::LastDevice(), eng::InputDevice::Keyboard) << "a desktop starts on the keyboard";
+  const int start = Input::DeviceGeneration();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    eng::InputDevice expected;
+  };
+  const Step steps[] = {
+      {"a pad button", [] { PadButton(1, SDL_CONTROLLER_BUTTON_Y, true); }, eng::InputDevice::Pad},
+      {"a key released", [] { Key(SDL_SCANCODE_E, false); }, eng::InputDevice::Pad},
+      {"the mouse moved", [] { MouseMove(5, 5, 3, 3); }, eng::InputDevice::Pad},
+      {"a key pressed", [] { Key(SDL_SCANCODE_E, true); }, eng::InputDevice::Keyboard},
+      {"a stick resting near the middle", [] { PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 9000); },
+       eng::InputDevice::Keyboard},
+      {"a stick pushed past half", [] { PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 30000); }, eng::InputDevice::Pad},
+      {"a mouse click", [] { MouseButton(SDL_BUTTON_LEFT, true); }, eng::InputDevice::Keyboard},
+      {"a finger, which also clicks",
+       [] {
+         Input::FeedTouchDown(77, {10, 10});
+       },
+       eng::InputDevice::Touch},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    Input::BeginFrame();
+    EXPECT_EQ(Input::LastDevice(), s.expected) << s.what;
+  }
+  EXPECT_EQ(Input::DeviceGeneration() - start, 5) << "one change of device, one bump";
+}
+
+TEST_F(InputTest, keys_of_a_button_come_in_the_order_of_the_map) {
+  EXPECT_EQ(Input::KeysOf("win_Y"), (std::vector<std::string>{"e", "return"}));
+  EXPECT_TRUE(Input::KeysOf("win_Nothing").empty());
 }
