@@ -583,7 +583,6 @@ KW_REGISTER_COMPONENT(EditCanvas, "EditCanvas") {
 }
 
 KW_REGISTER_STATICS("EditCanvas") {
-  s.Field("Blood", &EditCanvas::Blood);
   s.Field("Mute", &EditCanvas::Mute);
   s.Field("bShadow", &EditCanvas::bShadow);
   s.Field("bDistantView", &EditCanvas::bDistantView);

@@ -22,8 +22,8 @@ class EditCanvas : public eng::Component {
   KW_COMPONENT(EditCanvas, eng::Component)
  public:
   // ---- Switches (process-wide) ----
-  /// Blood effects are shown (read by the effects and the bodies).
-  static inline bool Blood = true;
+  /// Blood effects are shown; the effects and the bodies read it through EditorSwitches.
+  static inline bool& Blood = EditorSwitches::Blood;
   /// All sound muted (master volume 0).
   static inline bool Mute = false;
   /// The weather system casts shadows by day.
