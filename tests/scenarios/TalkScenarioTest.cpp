@@ -38,7 +38,8 @@ TEST_F(TalkScenarioTest, a_student_is_labelled_greeted_and_as_a_clerk_sells_a_pr
   Snap label = Load("talk_1_label.json");
   const auto arrows = label.Named("TalkArrow");
   ASSERT_EQ(arrows.size(), 1u);
-  EXPECT_EQ((*arrows[0])["components"]["TextLabel3D"]["text"], "(Y) Asuka Ikeda  No.0 [Council]");
+  // Nothing was pressed on a pad: the label names the keyboard's key for Y.
+  EXPECT_EQ((*arrows[0])["components"]["TextLabel3D"]["text"], "(E) Asuka Ikeda  No.0 [Council]");
   EXPECT_EQ((*arrows[0])["path"].get<std::string>().rfind("Girl 0/", 0), 0u) << "over her head";
 
   Snap menu = Load("talk_2_menu.json");
