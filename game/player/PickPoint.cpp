@@ -9,6 +9,8 @@
 #include "game/core/Location.h"
 #include "game/core/VariableMgr.h"
 #include "game/core/WeatherSystem.h"
+#include "game/player/DollObj.h"
+#include "game/player/Incinerator.h"
 #include "game/player/ItemWepon.h"
 #include "game/player/PlayerTalk.h"
 #include "game/player/Shitai.h"
@@ -68,7 +70,15 @@ void PickPoint::Overlap(eng::Collider& other) {
   if (tag == "LookShitai" && player) {
     player->ShitaiTrans = &obj;
     player->ShitaiLookF = true;
-    // hook: a Shitai on the object is told OnDollCollsion() (the body wakes its physics).
+    if (Shitai* body = obj.GetComponent<Shitai>()) body->OnDollCollsion();
+  } else if (tag == "Pushable") {
+    // A limb of a body wakes the whole body, as its sight part does.
+    for (eng::Transform* t = obj.GetTransform().Parent(); t; t = t->Parent()) {
+      if (t->GetObject().GetComponent<DollObj>()) {
+        if (Shitai* body = t->GetObject().GetComponentInChildren<Shitai>(true)) body->OnDollCollsion();
+        break;
+      }
+    }
   }
 
   if (PushFlag) {
@@ -107,6 +117,11 @@ void PickPoint::Overlap(eng::Collider& other) {
     player->HairChangeF = true;
   } else if (tag == "Incinerator") {
     player->IncineratorF = true;
+    // The sign's volume belongs to the incinerator it stands by.
+    Incinerator* inc = nullptr;
+    for (eng::Transform* t = &obj.GetTransform(); t && !inc; t = t->Parent())
+      inc = t->GetObject().GetComponent<Incinerator>();
+    if (inc) player->incinerator = inc;
   } else if (tag == "VendingMachine") {
     player->VendingMachineF = true;
     player->VendingMachineObj = &obj;
