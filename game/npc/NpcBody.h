@@ -20,7 +20,7 @@ enum class Kind { Girl, Boy, Teacher, Adult, Officer, Zombie, Player };
 /// Layer of every part of a body (sight to bodies looks for it).
 constexpr int kBodyLayer = 27;
 /// A body weighs this much in all, shared out over its limbs.
-constexpr float kBodyMass = 50;
+constexpr float kBodyMass = 12;
 
 /// "Girl", "Boy", "Teacher", "Adult", "Officer", "Zombie" or "Player".
 const char* KindName(Kind kind);

@@ -272,6 +272,13 @@ bool TPSPlayer::FrameStep(float dt) {
         break;
       }
     }
+    eng::SceneObject* held = grabber->heldObj.Get();
+    eng::SceneObject* box = grabber->grabBox.Get();
+    if (held && box && grabber->IsBodyGrip() &&
+        eng::math::Distance(held->GetTransform().Position(), box->GetTransform().Position()) >
+            PickPoint::kBodyGripSlack) {
+      OnRelease();
+    }
   }
   if (PlayerWeapon* w = WeaponData.Get()) {
     if (eng::SceneObject* push = w->PushPoint.Get()) {
@@ -279,7 +286,9 @@ bool TPSPlayer::FrameStep(float dt) {
       if (bNageruF && hand) {
         push->GetTransform().SetPosition(hand->GetTransform().Position());
       } else {
-        push->GetTransform().SetLocalPosition(PushPointPos);
+        eng::Vec3 at = PushPointPos;
+        if (const PickPoint* grabber = pickpont.Get(); grabber && grabber->IsBodyGrip()) at = grabber->BodyGrip;
+        push->GetTransform().SetLocalPosition(at);
       }
     }
   }

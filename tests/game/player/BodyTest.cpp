@@ -172,3 +172,33 @@ TEST_F(BodyTest, disposal_counts_down_once_marks_the_erasure_and_never_goes_belo
   HumanAI::SubDeadCount();
   EXPECT_EQ(HumanAI::DeadCount, 0);
 }
+
+TEST_F(BodyTest, a_body_is_grabbed_by_a_limb_dragged_along_the_floor_and_thrown) {
+  eng::SceneObject& body = Body(NpcBody::Kind::Girl, {0, 0, 0.9f});
+  body.GetTransform().SetRotation(eng::math::Euler(0, 90, 0));
+  Frames(150);  // it falls and comes to rest
+  DollObj* doll = body.GetComponent<DollObj>();
+  eng::Transform& hips = doll->LyingTransform();
+  const eng::Vec3 start = hips.Position();
+  player->OnAttack_B();
+  Frames(4);  // the grab point goes to the limb, then closes on it
+  ASSERT_TRUE(player->IsGrabHuman()) << "a limb in reach is taken";
+  // Walk backwards, dragging: the grip holds because the rest of the body lies on the floor.
+  Pad::m_InputY = -1;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    ASSERT_TRUE(player->IsGrabHuman()) << "the grip gave way after " << i << " steps";
+    EXPECT_TRUE(doll->IsDrag());
+  }
+  Pad::m_InputY = 0;
+  Frames(5);
+  EXPECT_LT(hips.Position().z, start.z - 1.0f) << "the body came along";
+  EXPECT_TRUE(body.GetComponentInChildren<Shitai>(true)->bCollision);
+  // The throw pushes every limb, not only the one held.
+  player->AnimNageru_End();
+  EXPECT_FALSE(player->IsGrabHuman());
+  Frames(2);
+  int moving = 0;
+  for (auto* rb : body.GetComponentsInChildren<eng::Rigidbody>(true)) moving += glm::length(rb->Velocity()) > 2;
+  EXPECT_GE(moving, 8);
+}
