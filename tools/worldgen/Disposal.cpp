@@ -37,8 +37,8 @@ Json Part(const std::string& name, const char* mesh, V3 at, V3 size, const char*
   return o;
 }
 
-Json Solid(const std::string& name, V3 at, V3 size, const char* color) {
-  Json o = Part(name, "box", at, size, color);
+Json Solid(const std::string& name, V3 at, V3 size, const char* color, const char* mesh = "box") {
+  Json o = Part(name, mesh, at, size, color);
   o["layer"] = kPropLayer;
   AddComponent(o, {{"type", "BoxCollider"}, {"size", Vec({1, 1, 1})}});
   return o;
@@ -62,8 +62,8 @@ Json Incinerator(const std::string& root) {
   AddChild(inc, Solid("Chimney", {0, 3.6f, -0.5f}, {0.55f, 2.8f, 0.55f}, "#6f3b2e"));
   AddChild(inc, Part("Inside", "box", {0, 0.31f, 0}, {1.6f, 0.02f, 1.6f}, "#2a1c18"));
   // The doors slide sideways, off the opening, and back.
-  AddChild(inc, Part("DoorR", "box", {0.3f, 0.8f, 1.05f}, {0.6f, 1.0f, 0.06f}, "#3c3c40"));
-  AddChild(inc, Part("DoorL", "box", {-0.3f, 0.8f, 1.05f}, {0.6f, 1.0f, 0.06f}, "#3c3c40"));
+  AddChild(inc, Solid("DoorR", {0.3f, 0.8f, 1.05f}, {0.6f, 1.0f, 0.06f}, "#3c3c40"));
+  AddChild(inc, Solid("DoorL", {-0.3f, 0.8f, 1.05f}, {0.6f, 1.0f, 0.06f}, "#3c3c40"));
   {
     Json fire = Object("Fire", {0, 0.35f, 0});
     AddComponent(fire, {{"type", "ParticleSystem"}, {"preset", "Fire"}, {"playOnAwake", false}});
@@ -106,7 +106,7 @@ Json Toilet(const std::string& name, V3 at) {
   AddChild(t, Solid("Wall R", {0.6f, 1.0f, 0}, {0.05f, 2.0f, 1.6f}, "#cfd8dc"));
   AddChild(t, Solid("Back", {0, 1.0f, -0.8f}, {1.2f, 2.0f, 0.05f}, "#cfd8dc"));
   AddChild(t, Solid("Cistern", {0, 0.75f, -0.68f}, {0.45f, 0.35f, 0.18f}, "#f4f4f4"));
-  AddChild(t, Part("Bowl", "cylinder", {0, 0.2f, -0.35f}, {0.42f, 0.2f, 0.5f}, "#f4f4f4"));
+  AddChild(t, Solid("Bowl", {0, 0.2f, -0.35f}, {0.42f, 0.4f, 0.5f}, "#f4f4f4", "cylinder"));
   AddChild(t, Part("Water", "cylinder", {0, 0.41f, -0.35f}, {0.3f, 0.01f, 0.36f}, "#8ec9e8"));
   Json bowl = Object("ToiletBowl", {0, 0, -0.35f});
   AddComponent(bowl, Trigger({0, 0.6f, 0}, {0.6f, 1.2f, 0.7f}));
@@ -150,10 +150,10 @@ Json DigSite(const std::string& root) {
   AddChild(filled, Part("Soil", "box", {0, 0.02f, 0}, {1.4f, 0.04f, 1.4f}, "#6b4a2f"));
   Json dug = Object("Dug");
   AddChild(dug, Part("Hole", "cylinder", {0, 0.02f, 0}, {0.8f, 0.02f, 0.8f}, "#2e1f14"));
-  AddChild(dug, Part("Mound", "sphere", {0.7f, 0.1f, 0}, {0.5f, 0.25f, 0.5f}, "#7a5535"));
+  AddChild(dug, Solid("Mound", {0.7f, 0.1f, 0}, {0.5f, 0.25f, 0.5f}, "#7a5535", "sphere"));
   Json deep = Object("Deep");
   AddChild(deep, Part("Hole", "cylinder", {0, 0.02f, 0}, {1.3f, 0.02f, 1.3f}, "#1c120b"));
-  AddChild(deep, Part("Mound", "sphere", {0.9f, 0.18f, 0}, {0.8f, 0.4f, 0.8f}, "#7a5535"));
+  AddChild(deep, Solid("Mound", {0.9f, 0.18f, 0}, {0.8f, 0.4f, 0.8f}, "#7a5535", "sphere"));
   AddChild(site, filled);
   AddChild(site, dug);
   AddChild(site, deep);
