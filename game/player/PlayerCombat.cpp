@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "game/appearance/EditorSwitches.h"
 #include "game/audio/SoundMgr.h"
+#include "game/core/VariableMgr.h"
+#include "game/effects/EffectMgr.h"
 #include "game/npc/GirlAI.h"
 #include "game/npc/SenseiAI.h"
 #include "game/player/BloodCollision.h"
@@ -32,7 +34,12 @@ bool TPSPlayer::AttackHit(eng::SceneObject* obj, const eng::Vec3& pos, bool bBul
 
 void TPSPlayer::OnBloodEffcet(const eng::Vec3& pos) {
   eng::World& world = GetObject().GetWorld();
-  if (EditorSwitches::Blood) BloodCollision::Spray(world, pos, GetTransform().Rotation());
+  EffectMgr* fx = VariableMgr::effectMgr.Get();
+  if (fx) {
+    fx->OnBloodSlash(pos, GetTransform().Rotation());
+  } else if (EditorSwitches::Blood) {
+    BloodCollision::Spray(world, pos, GetTransform().Rotation());
+  }
   SoundMgr::Cue("hit", pos);
   if (EditorSwitches::Blood) BloodCollision::Spawn(world, pos);
 }
@@ -74,6 +81,5 @@ void TPSPlayer::Anim_AttackPK(const std::string& str) {
   else
     return;
   if (!limb) return;
-  // hook: the effect spawner's pooled blow volume (EffectMgr.OnBlowCollision) takes over here.
-  eng::Log::Info("blow " + str + " power " + std::to_string(static_cast<int>(power)));
+  if (EffectMgr* fx = VariableMgr::effectMgr.Get()) fx->OnBlowCollision(&GetObject(), &limb->GetTransform(), power);
 }

@@ -2,6 +2,7 @@
 // hits land in a frame), the gun's aiming line and shot, giant mode, and the held-item faults.
 #include "PlayerFixture.h"
 #include "engine/render/Lines.h"
+#include "game/effects/BlowCollision.h"
 #include "game/npc/GirlAI.h"
 #include "game/npc/HumanAI.h"
 #include "game/player/BigMode.h"
@@ -9,6 +10,7 @@
 #include "game/player/DollObj.h"
 #include "game/player/PlayerAttack.h"
 #include "game/player/PlayerGun.h"
+#include "game/player/Shitai.h"
 #include "game/save/KestrelSaveData.h"
 #include "game/save/SaveManager.h"
 
@@ -252,4 +254,50 @@ TEST_F(CombatTest, the_item_button_steps_1_to_17_and_back_to_1_with_the_game_lis
   }
   for (int i = 0; i < 17; ++i) EXPECT_EQ(taken[static_cast<std::size_t>(i)], i + 1);
   EXPECT_EQ(taken.back(), 1);
+}
+
+TEST_F(CombatTest, a_blow_spares_its_own_attacker_but_not_others_of_the_same_name) {
+  // Roster people share the name of their template: both are "Girl".
+  GirlAI& attacker = Student(1, {0, 0, 5});
+  GirlAI& victim = Student(2, {0.3f, 0, 5});
+  attacker.GetObject().SetName("Girl");
+  victim.GetObject().SetName("Girl");
+  eng::SceneObject& hand = world->CreateObject("RightHand", &attacker.GetObject());
+  hand.GetTransform().SetLocalPosition({0.15f, 1, 0});
+  eng::SceneObject& vol = world->CreateObject("BlowCollision");
+  auto& box = vol.AddComponent<eng::SphereCollider>();
+  box.isTrigger = true;
+  box.radius = 0.5f;
+  vol.AddComponent<eng::Rigidbody>().isKinematic = true;
+  BlowCollision& blow = vol.AddComponent<BlowCollision>();
+  blow.SetUp(&hand.GetTransform(), &attacker.GetObject(), 1);
+  EXPECT_EQ(blow.m_name, "Girl");
+  eng::Ref<GirlAI> a = &attacker, v = &victim;
+  Frames(3);
+  EXPECT_FALSE(v) << "the other girl is hit, and gone for her body";
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(a->DeadFlag) << "the attacker is not";
+  EXPECT_EQ(HumanAI::DeadCount, 1);
+}
+
+TEST_F(CombatTest, a_blow_pushes_a_body_away_from_it) {
+  GirlAI& g = Student(3, {0, 0, 3});
+  player->AttackAnimation_Start();
+  ASSERT_TRUE(player->AttackHit(&g.GetObject(), {0, 1, 3}, false));
+  player->AttackAnimation_End();
+  Frames(60);
+  DollObj* doll = world->FindComponents<DollObj>().front();
+  Shitai* part = doll->GetObject().GetComponentInChildren<Shitai>(true);
+  ASSERT_NE(part, nullptr);
+  const eng::Vec3 at = part->GetTransform().Position();
+  eng::SceneObject& vol = world->CreateObject("BlowCollision");
+  vol.GetTransform().SetPosition(at - eng::Vec3{0, 0, 0.3f});
+  auto& box = vol.AddComponent<eng::SphereCollider>();
+  box.isTrigger = true;
+  box.radius = 0.5f;
+  vol.AddComponent<eng::Rigidbody>().isKinematic = true;
+  vol.AddComponent<BlowCollision>().SetUp(nullptr, playerObj, 1);
+  Frames(1);
+  eng::Rigidbody* rb = part->GetObject().GetComponent<eng::Rigidbody>();
+  EXPECT_GT(rb->Velocity().y + glm::length(rb->Velocity()), 1.0f) << "blown up and away";
 }
