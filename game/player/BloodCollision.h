@@ -13,7 +13,7 @@ class BloodCollision : public eng::Component {
   KW_COMPONENT(BloodCollision, eng::Component)
  public:
   static constexpr float kLifetime = 2;
-  static constexpr float kSpotSize = 0.6f;
+  static constexpr float kSpotSize = 0.35f;
 
   eng::Color color{0.55f, 0.02f, 0.02f, 1};  ///< tint of the spot it paints
   float count = 0;                           ///< age, seconds

@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 #include "game/appearance/EditorSwitches.h"
 #include "game/audio/SoundMgr.h"
 #include "game/core/VariableMgr.h"
@@ -41,7 +42,15 @@ void TPSPlayer::OnBloodEffcet(const eng::Vec3& pos) {
     BloodCollision::Spray(world, pos, GetTransform().Rotation());
   }
   SoundMgr::Cue("hit", pos);
-  if (EditorSwitches::Blood) BloodCollision::Spawn(world, pos);
+  if (!EditorSwitches::Blood) return;
+  BloodCollision::Spawn(world, pos);
+  // A pool on the floor below the hit.
+  eng::RaycastHit hit;
+  if (eng::Physics::Raycast(pos + eng::Vec3{0, 0.5f, 0}, {0, -1, 0}, hit, 4, VariableMgr::LayerMaskMap)) {
+    if (eng::SceneObject* floor = hit.Object()) {
+      BloodCollision::PaintAt(*floor, hit.point, GetTransform().Rotation(), {0.5f, 0.02f, 0.02f, 1}, 1.0f);
+    }
+  }
 }
 
 void TPSPlayer::AttackAnimation_Start() {

@@ -19,7 +19,7 @@ struct Anchor {
 };
 
 // Where each place stands (the school's layout is described in School.cpp).
-constexpr Anchor kIncinerator{{-88, 0, 38}, 0};    // north of the main building, its back to the wall
+constexpr Anchor kIncinerator{{-88, 0, 42}, 180};  // behind (north of) the main building, facing it
 constexpr Anchor kWashroom{{-60, 0, 34}, 0};       // between the main building and the courtyard
 constexpr Anchor kChangingRoom{{44, 0, 50}, 270};  // east of the pool deck
 constexpr Anchor kDigSite{{-4, 0, 6}, 0};          // in the garden
