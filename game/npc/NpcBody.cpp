@@ -176,7 +176,10 @@ void CopyPose(eng::SceneObject& from, eng::SceneObject& body, const eng::Vec3& v
 }
 
 eng::SceneObject* Spawn(const eng::SceneObject& person, int no, int genderNo, const eng::Vec3& velocity) {
-  const Kind kind = KindOf(person, genderNo);
+  return Spawn(person, KindOf(person, genderNo), no, velocity);
+}
+
+eng::SceneObject* Spawn(const eng::SceneObject& person, Kind kind, int no, const eng::Vec3& velocity) {
   int costume = -1;
   const NpcModel* model = person.GetComponent<NpcModel>();
   if (model && model->model) costume = model->m_CostumeNo;

@@ -39,5 +39,8 @@ void CopyPose(eng::SceneObject& from, eng::SceneObject& body, const eng::Vec3& v
 /// Makes the body of a dying person: its kind and costume from the person's behaviour and model,
 /// dressed from its roster record `no` (when it has one), in its pose, moving at `velocity`.
 eng::SceneObject* Spawn(const eng::SceneObject& person, int no, int genderNo, const eng::Vec3& velocity);
+/// As above for a person of a known kind (an officer, a zombie): its body is that kind's template.
+/// People without a roster entry pass `no` 127.
+eng::SceneObject* Spawn(const eng::SceneObject& person, Kind kind, int no, const eng::Vec3& velocity);
 
 }  // namespace NpcBody

@@ -202,3 +202,14 @@ TEST_F(BodyTest, a_body_is_grabbed_by_a_limb_dragged_along_the_floor_and_thrown)
   for (auto* rb : body.GetComponentsInChildren<eng::Rigidbody>(true)) moving += glm::length(rb->Velocity()) > 2;
   EXPECT_GE(moving, 8);
 }
+
+TEST_F(BodyTest, an_officer_leaves_an_officer_body_numbered_127) {
+  eng::SceneObject& officer = world->CreateObject("Keisatsu");
+  officer.GetTransform().SetPosition({2, 0, 4});
+  eng::SceneObject* body = NpcBody::Spawn(officer, NpcBody::Kind::Officer, 127, {0, 0, 0});
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetComponent<DollObj>()->No, 127);
+  EXPECT_EQ(body->Name(), "Doll 127");
+  EXPECT_NEAR(body->GetTransform().Position().x, 2, 1e-4f);
+  EXPECT_EQ(HumanAI::DeadCount, 1);
+}
