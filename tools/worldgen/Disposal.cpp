@@ -132,7 +132,7 @@ Json ChangingRoom(const std::string& root) {
   AddChild(room, Solid("Wall R", {1.0f, 1.1f, 0}, {0.08f, 2.2f, 2.0f}, "#b8dce8"));
   Json shower = Object("Shower");
   AddComponent(shower, Trigger({0, 1.1f, -0.2f}, {1.2f, 2.2f, 1.2f}));
-  AddChild(shower, Part("Head", "cylinder", {0, 2.1f, -0.6f}, {0.2f, 0.04f, 0.2f}, "#9aa2aa"));
+  AddChild(shower, Part("Head", "cylinder", {0, 2.1f, -0.6f}, {0.2f, 0.02f, 0.2f}, "#9aa2aa"));
   Json water = Object("Water", {0, 2.05f, -0.5f});
   water["rotation"] = Json::array({180, 0, 0});
   AddComponent(water, {{"type", "ParticleSystem"}, {"preset", "Water"}, {"loop", true}});
