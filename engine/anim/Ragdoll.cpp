@@ -58,35 +58,7 @@ void CopyTree(World& world, Transform& src, SceneObject& dstParent, int layer, s
   }
 }
 
-}  // namespace
-
-int RagdollBuilder::BodyCount() { return static_cast<int>(std::size(kBodies)); }
-
-SceneObject* RagdollBuilder::Build(SceneObject& rigParent, const std::string& name, const RagdollOptions& options) {
-  Transform* hipsSrc = rigParent.GetTransform().FindDeep("Hips", true);
-  if (!hipsSrc) {
-    Log::Error("RagdollBuilder: \"" + rigParent.Path() + "\" has no \"Hips\" bone");
-    return nullptr;
-  }
-  World& world = rigParent.GetWorld();
-  // Sizes follow the rig's own proportions: its hips stand 0.92 m high at 1.6 m.
-  const float scale = hipsSrc->LocalPosition().y > 0 ? hipsSrc->LocalPosition().y / 0.92f : 1.0f;
-  // Created inactive, so every body exists before the physics sees any of them, parents first.
-  SceneObject& root = world.CreateObject(name);
-  root.SetActive(false);
-  root.SetLayer(options.layer >= 0 ? options.layer : rigParent.Layer());
-  const Transform& src = rigParent.GetTransform();
-  root.GetTransform().SetPositionAndRotation(src.Position(), src.Rotation());
-  root.GetTransform().SetLocalScale(src.LossyScale());
-  std::vector<SceneObject*> made;
-  // Only the rig's bones are copied, not whatever else hangs under the model (meshes, props).
-  SceneObject& hips = world.CreateObject("Hips", &root);
-  hips.SetLayer(options.layer >= 0 ? options.layer : hipsSrc->GetObject().Layer());
-  hips.GetTransform().SetLocalPosition(hipsSrc->LocalPosition());
-  hips.GetTransform().SetLocalRotation(hipsSrc->LocalRotation());
-  made.push_back(&hips);
-  CopyTree(world, *hipsSrc, hips, options.layer, made);
-
+void AddBodiesTo(const std::vector<SceneObject*>& made, const RagdollOptions& options, float scale) {
   // The table gives proportions; scaled so the bodies weigh totalMass together.
   float shares = 0;
   for (const BodyDef& d : kBodies) shares += d.massShare;
@@ -141,8 +113,59 @@ SceneObject* RagdollBuilder::Build(SceneObject& rigParent, const std::string& na
     j.swing1Limit = d->swing1;
     j.swing2Limit = d->swing2;
   }
+}
+
+}  // namespace
+
+int RagdollBuilder::BodyCount() { return static_cast<int>(std::size(kBodies)); }
+
+SceneObject* RagdollBuilder::Build(SceneObject& rigParent, const std::string& name, const RagdollOptions& options) {
+  Transform* hipsSrc = rigParent.GetTransform().FindDeep("Hips", true);
+  if (!hipsSrc) {
+    Log::Error("RagdollBuilder: \"" + rigParent.Path() + "\" has no \"Hips\" bone");
+    return nullptr;
+  }
+  World& world = rigParent.GetWorld();
+  // Sizes follow the rig's own proportions: its hips stand 0.92 m high at 1.6 m.
+  const float scale = hipsSrc->LocalPosition().y > 0 ? hipsSrc->LocalPosition().y / 0.92f : 1.0f;
+  // Created inactive, so every body exists before the physics sees any of them, parents first.
+  SceneObject& root = world.CreateObject(name);
+  root.SetActive(false);
+  root.SetLayer(options.layer >= 0 ? options.layer : rigParent.Layer());
+  const Transform& src = rigParent.GetTransform();
+  root.GetTransform().SetPositionAndRotation(src.Position(), src.Rotation());
+  root.GetTransform().SetLocalScale(src.LossyScale());
+  std::vector<SceneObject*> made;
+  // Only the rig's bones are copied, not whatever else hangs under the model (meshes, props).
+  SceneObject& hips = world.CreateObject("Hips", &root);
+  hips.SetLayer(options.layer >= 0 ? options.layer : hipsSrc->GetObject().Layer());
+  hips.GetTransform().SetLocalPosition(hipsSrc->LocalPosition());
+  hips.GetTransform().SetLocalRotation(hipsSrc->LocalRotation());
+  made.push_back(&hips);
+  CopyTree(world, *hipsSrc, hips, options.layer, made);
+
+  AddBodiesTo(made, options, scale);
   root.SetActive(true);
   return &root;
+}
+
+bool RagdollBuilder::AddBodies(SceneObject& rigParent, const RagdollOptions& options) {
+  Transform* hips = rigParent.GetTransform().FindDeep("Hips", true);
+  if (!hips) {
+    Log::Error("RagdollBuilder: \"" + rigParent.Path() + "\" has no \"Hips\" bone");
+    return false;
+  }
+  const float scale = hips->LocalPosition().y > 0 ? hips->LocalPosition().y / 0.92f : 1.0f;
+  // Parents before children, so each joint finds the body above it.
+  std::vector<SceneObject*> ordered;
+  std::vector<Transform*> queue{hips};
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    ordered.push_back(&queue[i]->GetObject());
+    if (options.layer >= 0) queue[i]->GetObject().SetLayer(options.layer);
+    for (Transform* c : queue[i]->Children()) queue.push_back(c);
+  }
+  AddBodiesTo(ordered, options, scale);
+  return true;
 }
 
 void RagdollBuilder::CopyPose(Transform& src, Transform& dst, const Vec3& velocity) {

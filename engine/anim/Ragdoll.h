@@ -23,6 +23,9 @@ class RagdollBuilder {
   /// a collider and (below Hips) a CharacterJoint to the nearest body above. Feet get a box on
   /// the lower leg's body. Null (and a logged error) when `rigParent` has no "Hips" bone.
   static SceneObject* Build(SceneObject& rigParent, const std::string& name, const RagdollOptions& options = {});
+  /// Gives the bones of an existing rig under `rigParent` (a figure with its meshes) the same
+  /// bodies, colliders and joints as Build, in place; false (and a logged error) without "Hips".
+  static bool AddBodies(SceneObject& rigParent, const RagdollOptions& options = {});
   /// Copies a pose: a bone of `dst` with a rigid body takes the local position and rotation of
   /// `src` and the velocity `velocity`; then each child of `src` is matched with the direct
   /// child of `dst` of the same name and the walk goes on there. Unmatched bones are skipped.

@@ -108,6 +108,7 @@ eng::SceneObject* NpcModel::Create(eng::SceneObject* obj, int costumeno) {
   }
   int index = costumeno >= 0 && costumeno < n ? costumeno : 1;
   if (index >= n) index = 0;  // a list of a single model
+  m_CostumeNo = index;
   const PartTemplate& tmpl = ModelList[static_cast<std::size_t>(index)];
   const eng::Transform& at = obj->GetTransform();
   eng::SceneObject& m = tmpl.Instantiate(world, at.Position(), at.Rotation(), obj);

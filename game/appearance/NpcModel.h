@@ -22,6 +22,7 @@ class NpcModel : public eng::Component {
   std::vector<PartTemplate> ModelList;    ///< model templates by costume number
   eng::Ref<eng::SceneObject> model;       ///< the current model, or none
   eng::Ref<eng::SceneObject> ParrentObj;  ///< the NPC's body object
+  int m_CostumeNo = 0;                    ///< index into ModelList of the current model (a body copies it)
 
   void OnCreate() override;
 

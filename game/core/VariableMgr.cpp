@@ -1,6 +1,8 @@
 // Start-up of the main scene and the in-game save.
 #include "game/core/VariableMgr.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Time.h"
@@ -226,7 +228,20 @@ bool VariableMgr::Save() {
       if (SenseiAI* s = o->GetComponent<SenseiAI>()) StorePose(*d, s->m_Index, o->GetTransform());
     }
     for (eng::SceneObject* o : world->FindAllWithTag("doll")) {
-      if (DollObj* b = o->GetComponent<DollObj>()) StorePose(*d, b->No, o->GetTransform());
+      DollObj* b = o->GetComponent<DollObj>();
+      // Bodies without a roster entry (127) are not brought back by the roster.
+      if (!b || b->No < 0 || b->No >= kRosterCount || b->bDisposed) continue;
+      // The limbs move, the root stays where the person died: the body lies where its hips are,
+      // on the floor it died on, facing the way its hips point.
+      const eng::Transform& hips = b->LyingTransform();
+      eng::Vec3 at = hips.Position();
+      at.y = o->GetTransform().Position().y;
+      eng::Vec3 ahead = hips.Forward();
+      ahead.y = 0;
+      const float yaw = glm::length(ahead) > 1e-3f ? glm::degrees(std::atan2(ahead.x, ahead.z)) : 0.0f;
+      const auto i = static_cast<std::size_t>(b->No);
+      d->StudentPos[i] = at;
+      d->StudentRot[i] = eng::math::Euler(0, yaw, 0);
     }
   }
   if (WeatherSystem* w = weatherSystem.Get()) {

@@ -4,7 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "game/core/VariableMgr.h"
 #include "game/effects/PoolManager.h"
+#include "game/player/DollObj.h"
+#include "game/player/Shitai.h"
 #include "game/player/TPSPlayer.h"
 
 KW_REGISTER_COMPONENT(BlowCollision, "BlowCollision") {
@@ -17,13 +20,29 @@ KW_REGISTER_COMPONENT(BlowCollision, "BlowCollision") {
 
 void BlowCollision::SetUp(eng::Transform* t, const std::string& name, float p) {
   trans = t ? &t->GetObject() : nullptr;
+  m_owner = nullptr;
   m_name = name;
   pow = p;
   if (t) GetTransform().SetPosition(t->Position());
 }
 
+void BlowCollision::SetUp(eng::Transform* t, eng::SceneObject* owner, float p) {
+  SetUp(t, owner ? owner->Name() : std::string("none"), p);
+  m_owner = owner;
+}
+
+bool BlowCollision::IsOwner(const eng::SceneObject& o) const {
+  const eng::SceneObject* owner = m_owner.Get();
+  if (!owner) return false;
+  for (const eng::Transform* t = &o.GetTransform(); t; t = t->Parent()) {
+    if (&t->GetObject() == owner) return true;
+  }
+  return false;
+}
+
 void BlowCollision::OnSpawn() {
   trans = nullptr;
+  m_owner = nullptr;
   m_count = 0;
   m_name = "none";
 }
@@ -37,7 +56,7 @@ void BlowCollision::OnFrame() {
 
 void BlowCollision::OnTriggerEnter(eng::Collider& other) {
   eng::SceneObject& o = other.GetObject();
-  if (o.Name() == m_name) return;
+  if (IsOwner(o)) return;
   const eng::Vec3 here = GetTransform().Position();
   eng::Vec3 d = o.GetTransform().Position() - here;
   d = glm::length(d) > 1e-6f ? glm::normalize(d) : eng::Vec3{0, 0, 0};
@@ -51,10 +70,10 @@ void BlowCollision::OnTriggerEnter(eng::Collider& other) {
       player->RelaseWepon(4.0f * eng::Vec3{d.x, d.y + 1, d.z});
     }
   } else if ((o.CompareTag("Enemy") || o.CompareTag("Sensei")) && pow > 0) {
-    // hook: TPSPlayer::AttackHit(object, volume position, true) once the player's hit resolution exists.
-    eng::Log::Info("BlowCollision: " + m_name + " hits " + o.Name());
+    if (TPSPlayer* p = VariableMgr::PlayerScript.Get()) p->AttackHit(&o, here, true);
   } else if (o.CompareTag("LookShitai")) {
-    // hook: Shitai -> DollObj::Blowoff(4 * pow * (d.x, d.y + 1, d.z)) once bodies can be thrown.
-    eng::Log::Info("BlowCollision: " + m_name + " strikes the body " + o.Name());
+    if (Shitai* body = o.GetComponent<Shitai>()) {
+      if (DollObj* doll = body->dollobj.Get()) doll->Blowoff(4.0f * pow * eng::Vec3{d.x, d.y + 1, d.z});
+    }
   }
 }

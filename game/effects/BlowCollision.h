@@ -12,13 +12,20 @@ class BlowCollision : public eng::Component {
   /// Seconds a blow volume lives.
   static constexpr float kLifeSeconds = 0.4f;
 
-  std::string m_name = "none";       ///< the attacker's object name: never hit
+  std::string m_name = "none";  ///< the attacker's object name (for the log and the dump)
+  /// The attacker, never hit by its own blow. People of the roster share names ("Girl"), so the
+  /// attacker is told apart by handle: with none, no one is spared.
+  eng::Ref<eng::SceneObject> m_owner;
   float pow = 1;                     ///< blow power; 0 or less knocks the held item away instead of killing
   float m_count = 0;                 ///< age in seconds
   eng::Ref<eng::SceneObject> trans;  ///< the limb it follows
 
   /// Follows `t` (none: stays where it is), hits for `name`, with power `p`.
   void SetUp(eng::Transform* t, const std::string& name, float p = 1);
+  /// Follows `t`, hits for `owner` (never hitting it or its parts), with power `p`.
+  void SetUp(eng::Transform* t, eng::SceneObject* owner, float p = 1);
+  /// Whether `o` is the attacker or a part of it.
+  bool IsOwner(const eng::SceneObject& o) const;
   /// Taken from the pool: no limb, age 0, owner "none".
   void OnSpawn();
   void OnFrame() override;

@@ -119,6 +119,15 @@ eng::SceneObject* EffectMgr::OnBlowCollision(const std::string& str, eng::Transf
   return o;
 }
 
+eng::SceneObject* EffectMgr::OnBlowCollision(eng::SceneObject* owner, eng::Transform* trans, float pow) {
+  if (!trans) return nullptr;
+  eng::SceneObject* o = SpawnAt(BlowCollision, trans->Position(), trans->Rotation());
+  if (o) {
+    if (auto* b = o->GetComponent<::BlowCollision>()) b->SetUp(trans, owner, pow);
+  }
+  return o;
+}
+
 eng::SceneObject* EffectMgr::OnTextEffect(const std::string& str, const eng::Vec3& pos, float r, float g, float b) {
   eng::SceneObject* o = SpawnAt(TextEff, pos, {1, 0, 0, 0});
   if (o) {

@@ -45,6 +45,8 @@ class EffectMgr : public eng::Component {
   /// A blow volume at `trans` (following it), owned by the object named `str` (never hit by it),
   /// of power `pow`; null when skipped or `trans` is none.
   eng::SceneObject* OnBlowCollision(const std::string& str, eng::Transform* trans, float pow = 1);
+  /// As above, owned by the object `owner` itself (told apart from others of the same name).
+  eng::SceneObject* OnBlowCollision(eng::SceneObject* owner, eng::Transform* trans, float pow = 1);
   /// A floating text `str` in colour (r, g, b) rising from `pos`.
   eng::SceneObject* OnTextEffect(const std::string& str, const eng::Vec3& pos, float r, float g, float b);
 

@@ -181,23 +181,19 @@ void AoiAnimationEvent::AnimNageru(const std::string& phase) {
   Phase(phase, &TPSPlayer::AnimNageru_Start, &TPSPlayer::AnimNageru_End);
 }
 void AoiAnimationEvent::AttackAnimation(const std::string& phase) {
-  // hook: TPSPlayer::AttackAnimation_Start / AttackAnimation_End (the attack window) once the
-  // weapons exist.
-  (void)phase;
+  Phase(phase, &TPSPlayer::AttackAnimation_Start, &TPSPlayer::AttackAnimation_End);
 }
 void AoiAnimationEvent::PresentAnimation(const std::string& phase) {
   Phase(phase, &TPSPlayer::Anim_Present_Start, &TPSPlayer::Anim_Present_End);
 }
 void AoiAnimationEvent::GunAnimation(const std::string& phase) {
-  // hook: TPSPlayer::AnimGun_Start / AnimGun_End (the shot) once the weapons exist.
-  (void)phase;
+  Phase(phase, &TPSPlayer::AnimGun_Start, &TPSPlayer::AnimGun_End);
 }
 void AoiAnimationEvent::AnimDrink(const std::string& phase) {
   Phase(phase, &TPSPlayer::AnimDrink_Start, &TPSPlayer::AnimDrink_End);
 }
 void AoiAnimationEvent::AnimationAttackPK(const std::string& limb) {
-  // hook: TPSPlayer::Anim_AttackPK(limb) (the punch or kick hit) once the weapons exist.
-  (void)limb;
+  if (TPSPlayer* p = Player()) p->Anim_AttackPK(limb);
 }
 void AoiAnimationEvent::AnimKiss(const std::string& str) {
   if (TPSPlayer* p = Player()) p->AnimKiss(str);

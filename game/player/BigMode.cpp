@@ -1,8 +1,6 @@
 // Giant mode's scaler.
 #include "game/player/BigMode.h"
 
-#include <algorithm>
-
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -18,11 +16,14 @@ KW_REGISTER_COMPONENT(BigMode, "BigMode") {
 void BigMode::OnFrame() {
   if (m_Index == 0) return;
   float dt = eng::Time::DeltaTime();
+  // Frame times summed in floats fall a hair short of the end (31 steps of 0.02 s make 0.6199999):
+  // within a millionth of a second of it counts as there.
+  constexpr float kSlack = 1e-5f;
   if (m_Index == 2) {
-    m_Scale = std::min(m_Scale + dt, BigScale);
+    m_Scale = m_Scale + dt >= BigScale - kSlack ? BigScale : m_Scale + dt;
     if (m_Scale >= BigScale) m_Index = 0;
   } else {
-    m_Scale = std::max(m_Scale - dt, NormalScale);
+    m_Scale = m_Scale - dt <= NormalScale + kSlack ? NormalScale : m_Scale - dt;
     if (m_Scale <= NormalScale) m_Index = 0;
   }
   GetTransform().SetLocalScale({m_Scale, m_Scale, m_Scale});

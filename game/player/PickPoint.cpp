@@ -1,6 +1,9 @@
 // The interaction probe.
 #include "game/player/PickPoint.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -9,6 +12,8 @@
 #include "game/core/Location.h"
 #include "game/core/VariableMgr.h"
 #include "game/core/WeatherSystem.h"
+#include "game/player/DollObj.h"
+#include "game/player/Incinerator.h"
 #include "game/player/ItemWepon.h"
 #include "game/player/PlayerTalk.h"
 #include "game/player/Shitai.h"
@@ -68,7 +73,15 @@ void PickPoint::Overlap(eng::Collider& other) {
   if (tag == "LookShitai" && player) {
     player->ShitaiTrans = &obj;
     player->ShitaiLookF = true;
-    // hook: a Shitai on the object is told OnDollCollsion() (the body wakes its physics).
+    if (Shitai* body = obj.GetComponent<Shitai>()) body->OnDollCollsion();
+  } else if (tag == "Pushable") {
+    // A limb of a body wakes the whole body, as its sight part does.
+    for (eng::Transform* t = obj.GetTransform().Parent(); t; t = t->Parent()) {
+      if (t->GetObject().GetComponent<DollObj>()) {
+        if (Shitai* body = t->GetObject().GetComponentInChildren<Shitai>(true)) body->OnDollCollsion();
+        break;
+      }
+    }
   }
 
   if (PushFlag) {
@@ -107,6 +120,11 @@ void PickPoint::Overlap(eng::Collider& other) {
     player->HairChangeF = true;
   } else if (tag == "Incinerator") {
     player->IncineratorF = true;
+    // The sign's volume belongs to the incinerator it stands by.
+    Incinerator* inc = nullptr;
+    for (eng::Transform* t = &obj.GetTransform(); t && !inc; t = t->Parent())
+      inc = t->GetObject().GetComponent<Incinerator>();
+    if (inc) player->incinerator = inc;
   } else if (tag == "VendingMachine") {
     player->VendingMachineF = true;
     player->VendingMachineObj = &obj;
@@ -168,6 +186,7 @@ bool PickPoint::OnPush() {
 
 void PickPoint::OnRelease() {
   if (heldObj) DropPushable();
+  BodyGrip = {0, -1, 0};
   PushFlag = false;
   HitFlag = false;
   heldObj.Reset();
@@ -238,7 +257,7 @@ void ClearOfHolder(eng::SceneObject& held, const eng::SceneObject& box) {
 }  // namespace
 
 eng::FixedJoint* PickPoint::JointToBox(eng::SceneObject& holder, eng::SceneObject* box, float breakForce,
-                                       float breakTorque) {
+                                       float breakTorque, bool inPlace) {
   eng::Rigidbody* boxBody = box ? box->GetComponent<eng::Rigidbody>() : nullptr;
   if (!boxBody) {
     eng::Log::Error("grab: the grab box has no rigid body; \"" + holder.Name() + "\" cannot be held");
@@ -248,8 +267,10 @@ eng::FixedJoint* PickPoint::JointToBox(eng::SceneObject& holder, eng::SceneObjec
   // the object and moving the box back would pull it over in one step, a force far above any
   // break limit a drag can have.) An object too deep to sit there without pressing into the
   // holder's own body is held just in front of it instead.
-  holder.GetTransform().SetPosition(box->GetTransform().Position());
-  ClearOfHolder(holder, *box);
+  if (!inPlace) {
+    holder.GetTransform().SetPosition(box->GetTransform().Position());
+    ClearOfHolder(holder, *box);
+  }
   eng::FixedJoint& j = holder.AddComponent<eng::FixedJoint>();
   j.connectedBody = boxBody;
   j.breakForce = breakForce;
@@ -265,13 +286,46 @@ eng::FixedJoint* PickPoint::JointToBox(eng::SceneObject& holder, eng::SceneObjec
 void PickPoint::GrabPushable(eng::Collider& other) {
   eng::Rigidbody* body = other.AttachedRigidbody();
   eng::SceneObject& holder = body ? body->GetObject() : other.GetObject();
-  eng::FixedJoint* j = JointToBox(holder, grabBox.Get(), holdingBreakForce, holdingBreakTorque);
+  bool bodyPart = false;
+  for (eng::Transform* t = holder.GetTransform().Parent(); t && !bodyPart; t = t->Parent())
+    bodyPart = t->GetObject().GetComponent<DollObj>() != nullptr;
+  eng::Transform* push = grabBox ? grabBox->GetTransform().Parent() : nullptr;
+  if (bodyPart && push && push->Parent()) {
+    // Lifting a limb to the hands would hang most of the body on the grip; held low, the rest of
+    // the body stays on the floor and the grip only drags it.
+    // The first limb touched is the one taken; the others touching the probe wait.
+    if (IsBodyGrip() && m_gripLimb && m_gripLimb.Get() != &holder) return;
+    if (!IsBodyGrip()) m_usualGrip = push->LocalPosition();
+    const eng::Vec3 local = push->Parent()->InverseTransformPoint(holder.GetTransform().Position());
+    // Taken where it lies (so the joint does not yank the limb), but no nearer than the hands'
+    // usual reach and no higher than they are.
+    const eng::Vec3 at{m_usualGrip.x, std::clamp(local.y, 0.05f, m_usualGrip.y),
+                       std::clamp(local.z, m_usualGrip.z, m_usualGrip.z + 0.6f)};
+    const bool ready = IsBodyGrip() && m_gripLimb.Get() == &holder && glm::length(BodyGrip - at) < 0.1f;
+    m_gripLimb = &holder;
+    BodyGrip = at;
+    if (!ready) {
+      // The grab box's body follows its object at the next step; a joint made before would hold
+      // the limb at the box's old place. The grip closes on the next contact.
+      push->SetLocalPosition(at);
+      return;
+    }
+  }
+  // A limb is jointed where it lies: moving it onto the box would wrench it off its own joints.
+  // A body is many bodies: setting off with one limb jolts all the others along through their own
+  // joints, which no grip of 45 N survives; a body's grip gives way when the limb is stuck instead
+  // (TPSPlayer lets go once it is pulled kBodyGripSlack off the grab point).
+  const float inf = std::numeric_limits<float>::infinity();
+  eng::FixedJoint* j = bodyPart ? JointToBox(holder, grabBox.Get(), inf, inf, true)
+                                : JointToBox(holder, grabBox.Get(), holdingBreakForce, holdingBreakTorque);
   if (!j) return;
   heldObj = &holder;
   joint = j;
   if (body) {
     objectDefInterpolation = body->interpolate;
-    body->interpolate = true;
+    // A limb's drawn pose is its own simulated one: interpolating it would carry the limbs below
+    // it (bodies of their own) off their joints.
+    if (!bodyPart) body->interpolate = true;
   }
   HitFlag = false;
 }

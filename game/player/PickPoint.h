@@ -28,7 +28,19 @@ class PickPoint : public eng::Component {
   bool PickUpFlag = false;              ///< an item lying on the ground is within reach
   int PickUpNo = 0;                     ///< number of that item, or of the item to equip next
   eng::Ref<eng::SceneObject> ItemObj;   ///< the item lying within reach
+  /// While a limb of a body is held: where the grab point is, in the player's space (a body is
+  /// dragged low where it was taken, the rest of it on the floor, instead of being lifted to the
+  /// hands); its height is -1 otherwise.
+  eng::Vec3 BodyGrip{0, -1, 0};
+  bool IsBodyGrip() const { return BodyGrip.y >= 0; }
+  /// A held limb pulled this far off the grab point (the body is stuck) is let go.
+  static constexpr float kBodyGripSlack = 0.6f;
 
+ private:
+  eng::Vec3 m_usualGrip{0, 0, 0};         ///< the grab point's place before a body was taken
+  eng::Ref<eng::SceneObject> m_gripLimb;  ///< the limb the grab point was moved to
+
+ public:
   void OnStart() override;
   void OnTriggerEnter(eng::Collider& other) override;
   void OnTriggerStay(eng::Collider& other) override;
@@ -57,9 +69,10 @@ class PickPoint : public eng::Component {
   /// A fixed joint from `holder` to `box` that breaks when the holder resists it with more than the
   /// given force or torque (the jolt of the box setting off or turning does not count). The holder
   /// is put onto the box first, or just in front of the body that carries the box when it is too
-  /// deep to sit there; null (logged) when the box has no rigid body.
+  /// deep to sit there (unless `inPlace`, which joints it where it is); null (logged) when the box
+  /// has no rigid body.
   static eng::FixedJoint* JointToBox(eng::SceneObject& holder, eng::SceneObject* box, float breakForce,
-                                     float breakTorque);
+                                     float breakTorque, bool inPlace = false);
 
   /// What an overlapping collider does, once per physics step (the trigger events call it).
   void Overlap(eng::Collider& other);

@@ -5,6 +5,9 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/VariableMgr.h"
+#include "game/player/DrinkModel.h"
+#include "game/player/TPSPlayer.h"
 
 KW_REGISTER_COMPONENT(PlayerWeapon, "PlayerWeapon") {
   t.Field("WeponList", &PlayerWeapon::WeponList);
@@ -45,7 +48,10 @@ void PlayerWeapon::Create(int WeaponNo) {
   if (!held) return;
   // The template's own placement is the holding offset from the bone.
   WeaponObj = held;
-  // hook: a drink or present model inside the held form shows DrinkNo / GiftNo.
+  if (TPSPlayer* p = VariableMgr::PlayerScript.Get()) {
+    if (DrinkModel* drink = held->GetComponentInChildren<DrinkModel>(true)) drink->Create(p->DrinkNo);
+    if (GiftModel* gift = held->GetComponentInChildren<GiftModel>(true)) gift->Create(p->GiftNo);
+  }
 }
 
 void PlayerWeapon::Delete() {

@@ -26,6 +26,8 @@
 #include "game/core/VariableMgr.h"
 #include "game/effects/EffectMgr.h"
 #include "game/player/CameraMode.h"
+#include "game/player/DollObj.h"
+#include "game/player/DrinkModel.h"
 #include "game/player/Incinerator.h"
 #include "game/player/OrbitCam.h"
 #include "game/player/Pad.h"
@@ -109,6 +111,7 @@ KW_REGISTER_COMPONENT(TPSPlayer, "TPSPlayer") {
   t.Field("m_bDash", &TPSPlayer::m_bDash);
   t.Field("bCameraFlag", &TPSPlayer::bCameraFlag);
   t.Field("bBloodF", &TPSPlayer::bBloodF);
+  t.Field("KillCount", &TPSPlayer::KillCount);
   t.Field("m_bBigMode", &TPSPlayer::m_bBigMode);
   t.Field("bGrabWeaponFlag", &TPSPlayer::bGrabWeaponFlag);
   t.Field("WeponThrowNo", &TPSPlayer::WeponThrowNo);
@@ -262,14 +265,31 @@ bool TPSPlayer::FrameStep(float dt) {
       break;
   }
   WeponThrowNo = 0;
-  // hook: a held body (DollObj at the held object's root) is told OnPick() each frame.
+  if (PickPoint* grabber = pickpont.Get()) {
+    // A held body knows it is held, so it does not freeze in the hands.
+    for (eng::Transform* t = grabber->heldObj ? &grabber->heldObj->GetTransform() : nullptr; t; t = t->Parent()) {
+      if (DollObj* doll = t->GetObject().GetComponent<DollObj>()) {
+        doll->OnPick();
+        break;
+      }
+    }
+    eng::SceneObject* held = grabber->heldObj.Get();
+    eng::SceneObject* box = grabber->grabBox.Get();
+    if (held && box && grabber->IsBodyGrip() &&
+        eng::math::Distance(held->GetTransform().Position(), box->GetTransform().Position()) >
+            PickPoint::kBodyGripSlack) {
+      OnRelease();
+    }
+  }
   if (PlayerWeapon* w = WeaponData.Get()) {
     if (eng::SceneObject* push = w->PushPoint.Get()) {
       eng::SceneObject* hand = w->RightHandObj.Get();
       if (bNageruF && hand) {
         push->GetTransform().SetPosition(hand->GetTransform().Position());
       } else {
-        push->GetTransform().SetLocalPosition(PushPointPos);
+        eng::Vec3 at = PushPointPos;
+        if (const PickPoint* grabber = pickpont.Get(); grabber && grabber->IsBodyGrip()) at = grabber->BodyGrip;
+        push->GetTransform().SetLocalPosition(at);
       }
     }
   }
@@ -971,6 +991,13 @@ bool TPSPlayer::IsWeaponNo(int no) {
 }
 
 void TPSPlayer::SetWepon(int no) {
+  // Numbers come from the slot file and the probe as well as from code: one the item lists do not
+  // hold means empty hands rather than an index past their end.
+  const int listed = static_cast<int>(DropWeponList.size());
+  if (no < 0 || (no > 0 && listed > 0 && no >= listed)) {
+    eng::Log::Warning("TPSPlayer: no item " + std::to_string(no) + " in the item lists; the hands stay empty");
+    no = 0;
+  }
   WeponNo = no;
   if (eng::Animator* a = anim.Get()) a->SetInteger("WeponNo", no);
   SaveData::WeponNo = no;
@@ -989,7 +1016,9 @@ void TPSPlayer::RelaseWepon(const Vec3& velo) {
   PlayerWeapon* w = WeaponData.Get();
   eng::SceneObject* held = w ? w->WeaponObj.Get() : nullptr;
   if (!held) {
-    WeponNo = 0;
+    // Nothing to drop, but everything that says "armed" must say empty hands again.
+    if (eng::Animator* a = anim.Get()) a->SetBool("bPickUp", false);
+    SetWepon(0);
     return;
   }
   if (WeponNo == kItemBicycle) SwitchFootStep(true);
@@ -999,8 +1028,9 @@ void TPSPlayer::RelaseWepon(const Vec3& velo) {
   if (WeponNo > 0 && index < DropWeponList.size() && !DropWeponList[index].empty()) {
     eng::SceneObject* loose =
         eng::Instantiate(DropWeponList[index], held->GetTransform().Position(), held->GetTransform().Rotation());
-    // hook: the loose form's drink or present model shows DrinkNo / GiftNo.
     if (loose) {
+      if (DrinkModel* drink = loose->GetComponentInChildren<DrinkModel>(true)) drink->Create(DrinkNo);
+      if (GiftModel* gift = loose->GetComponentInChildren<GiftModel>(true)) gift->Create(GiftNo);
       if (eng::Rigidbody* rb = loose->GetComponentInChildren<eng::Rigidbody>()) rb->SetVelocity(velo);
     }
   } else {

@@ -207,6 +207,25 @@ class TPSPlayer : public eng::Component {
   /// Whether item `no` counts as a weapon.
   static bool IsWeaponNo(int no);
 
+  // Combat (PlayerCombat.cpp).
+  /// A blow or shot reached `obj` at `pos`: ignored unless `bBullet` or the melee window is open,
+  /// and for the player's own object; each person behaviour on `obj` is told OnDead, and a death
+  /// now gives the blood effect at `pos`; a vending machine drops a drink. True when someone died.
+  bool AttackHit(eng::SceneObject* obj, const eng::Vec3& pos, bool bBullet);
+  /// Blood at `pos`: the splash effect, the cue "hit" and, with the editor's blood on, a splash of
+  /// blood that flies off and paints where it lands.
+  void OnBloodEffcet(const eng::Vec3& pos);
+  /// Unarmed blow from limb "righthand", "lefthand", "rightfoot" or "leftfoot" (animation event).
+  void Anim_AttackPK(const std::string& str);
+  /// The melee hit window (animation events).
+  void AttackAnimation_Start();
+  void AttackAnimation_End();
+  /// The shot (animation events).
+  void AnimGun_Start();
+  void AnimGun_End();
+  /// People killed by the player's blows and shots so far (for tests and the log).
+  int KillCount = 0;
+
   /// A ball throw requested by an animation event, carried out by the next frame.
   void SetWeponThrow(int no) { WeponThrowNo = no; }
 

@@ -121,7 +121,7 @@ Json MakePlayer() {
   AddComponent(player, {{"type", "PlayerWeapon"}, {"PushPoint", "Player/PushPoint"}});
   AddComponent(player, {{"type", "PlayerTalk"}, {"ArrowObj", "TalkArrow"}});
   AddComponent(player, {{"type", "BigMode"}});
-  AddComponent(player, {{"type", "ragdoll"}});
+  AddComponent(player, {{"type", "ragdoll"}, {"ragdollTemplate", "Body/Player"}});
   AddComponent(player,
                {{"type", "TPSPlayer"}, {"LookCollider", "Player/LookCollider"}, {"talkui", "Canvas_UI/TalkPanel"}});
   AddComponent(player, {{"type", "Pad"}});
@@ -142,6 +142,13 @@ Json MakePlayer() {
   AddComponent(probe, {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec({0.9f, 1.5f, 0.9f})}});
   AddComponent(probe, {{"type", "PickPoint"}, {"grabBox", "Player/PushPoint/GrabBox"}});
   AddChild(player, probe);
+
+  // The melee hit volume: on only while an attack's window is open.
+  Json attack = Object("AttackCollision", {0, 1.0f, 0.7f});
+  attack["layer"] = kPlayerLayer;
+  AddComponent(attack, {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec({1.0f, 1.4f, 1.2f})}});
+  AddComponent(attack, {{"type", "PlayerAttack"}});
+  AddChild(player, attack);
 
   // Where grabbed things are held, with the grab box they are jointed to and the hands' own
   // targets (their holding offsets are given at a quarter scale).

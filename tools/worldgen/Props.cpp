@@ -128,8 +128,8 @@ Json Item(const std::string& name, int no, V3 p, int drink = -1) {
 }
 
 /// Item numbers with a loose and a held form under content/templates/Items.
-constexpr int kItemsWithForms[] = {2, 3, 4, 8, 9, 10, 13, 14, 16};
-constexpr int kItemListLength = 19;  // numbers 0..18
+constexpr int kItemsWithForms[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+constexpr int kItemListLength = 18;  // numbers 0..17: the item button steps 1..17
 
 /// Gives the player's item lists (TPSPlayer.DropWeponList, PlayerWeapon.WeponList) the item
 /// templates, unless the player object already names its own.

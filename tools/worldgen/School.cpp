@@ -13,6 +13,7 @@
 #include "tools/worldgen/Audio.h"
 #include "tools/worldgen/Build.h"
 #include "tools/worldgen/Editor.h"
+#include "tools/worldgen/Disposal.h"
 #include "tools/worldgen/Player.h"
 #include "tools/worldgen/Props.h"
 #include "tools/worldgen/SchoolLook.h"
@@ -492,6 +493,7 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   objects.push_back(MakeCamera());
   AddProps(objects);
   AddVendingMachines(objects);
+  AddDisposal(objects);
   Json sun = Object("Sun");
   sun["rotation"] = Json::array({50, 30, 0});
   AddComponent(sun, {{"type", "DirectionalLight"}, {"color", Json::array({1, 0.96, 0.88})}, {"intensity", 1.0}});
