@@ -33,7 +33,8 @@ void BlowCollision::SetUp(eng::Transform* t, eng::SceneObject* owner, float p) {
 
 bool BlowCollision::IsOwner(const eng::SceneObject& o) const {
   const eng::SceneObject* owner = m_owner.Get();
-  if (!owner) return false;
+  // A blow set up by name alone (a script, an old caller) can only spare the object of that name.
+  if (!owner) return m_name != "none" && o.Name() == m_name;
   for (const eng::Transform* t = &o.GetTransform(); t; t = t->Parent()) {
     if (&t->GetObject() == owner) return true;
   }

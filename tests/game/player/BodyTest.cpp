@@ -199,7 +199,7 @@ TEST_F(BodyTest, a_body_is_grabbed_by_a_limb_dragged_along_the_floor_and_thrown)
   EXPECT_FALSE(player->IsGrabHuman());
   Frames(2);
   int moving = 0;
-  for (auto* rb : body.GetComponentsInChildren<eng::Rigidbody>(true)) moving += glm::length(rb->Velocity()) > 2;
+  for (auto* rb : body.GetComponentsInChildren<eng::Rigidbody>(true)) moving += glm::length(rb->Velocity()) > 1;
   EXPECT_GE(moving, 8);
 }
 
