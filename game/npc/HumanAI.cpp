@@ -1,11 +1,17 @@
 // NPC perception.
 #include "game/npc/HumanAI.h"
 
+#include <algorithm>
+
 #include "engine/core/Statics.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "game/core/MakerMgr.h"
 #include "game/core/VariableMgr.h"
+#include "game/npc/GirlAI.h"
+#include "game/npc/KeisatsuAI.h"
+#include "game/npc/SenseiAI.h"
 #include "game/player/Shitai.h"
 #include "game/player/TPSPlayer.h"
 
@@ -70,4 +76,55 @@ void HumanAI::SetShitaiInfo(eng::SceneObject* obj) {
   ShitaiPos = obj->GetTransform().Position();
   Shitai* body = obj->GetComponent<Shitai>();
   ShitaiNo = body ? body->GetNo() : kNoBody;
+}
+
+bool HumanAI::IsPlayerThreat() {
+  const TPSPlayer* p = VariableMgr::PlayerScript.Get();
+  return p && (p->IsBlood() || p->IsGrabWepon() || p->IsGrabGun() || p->IsGrabHuman());
+}
+
+void HumanAI::ShowMarker(int no, eng::SceneObject* head) {
+  MakerMgr* m = VariableMgr::makerMgr.Get();
+  if (m && head) m->Add(no, head->GetTransform(), 0.5f);
+}
+
+bool HumanAI::KillPerson(eng::SceneObject& person) {
+  const eng::Vec3 still{0, 0, 0};
+  if (GirlAI* g = person.GetComponent<GirlAI>()) return g->OnDead(still);
+  if (SenseiAI* s = person.GetComponent<SenseiAI>()) return s->OnDead(still);
+  if (KeisatsuAI* k = person.GetComponent<KeisatsuAI>()) return k->OnDead(still);
+  return false;
+}
+
+namespace {
+/// The object of `o` or above it that carries `tag`.
+eng::SceneObject* Tagged(eng::SceneObject& o, const char* tag) {
+  for (eng::Transform* t = &o.GetTransform(); t; t = t->Parent()) {
+    if (t->GetObject().CompareTag(tag)) return &t->GetObject();
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool HumanAI::Blow(const eng::SceneObject& owner, const eng::Vec3& at) {
+  // The reach of a hand: a teacher striking at range 1 touches the player's body with it.
+  constexpr float kReach = 0.6f;
+  bool touched = false;
+  std::vector<eng::SceneObject*> done;
+  for (eng::Collider* c : eng::Physics::OverlapSphere(at, kReach)) {
+    eng::SceneObject& o = c->GetObject();
+    if (&o == &owner || o.GetTransform().IsChildOf(owner.GetTransform())) continue;
+    eng::SceneObject* person = Tagged(o, "Player");
+    if (!person) person = Tagged(o, "Enemy");
+    if (!person) person = Tagged(o, "Sensei");
+    if (!person || person == &owner || std::find(done.begin(), done.end(), person) != done.end()) continue;
+    done.push_back(person);
+    touched = true;
+    if (TPSPlayer* p = person->GetComponent<TPSPlayer>()) {
+      p->OnDead();
+    } else {
+      KillPerson(*person);
+    }
+  }
+  return touched;
 }

@@ -16,6 +16,7 @@
 #include "game/core/VariableMgr.h"
 #include "game/core/WeatherSystem.h"
 #include "game/npc/GirlAI.h"
+#include "game/npc/KeisatsuAI.h"
 #include "game/npc/SenseiAI.h"
 #include "game/player/BigMode.h"
 #include "game/player/DrinkModel.h"
@@ -422,6 +423,7 @@ void TPSPlayer::AnimFollowMe() {
 void TPSPlayer::AnimByeBye() {
   PlayCue(*this, "bye");
   if (eng::SceneObject* partner = Partner(*this)) {
+    if (KeisatsuAI* officer = partner->GetComponent<KeisatsuAI>()) officer->State_ByeBye();
     // hook: State_ByeBye() on the partner's GirlAI, SenseiAI, CatAI, ClubLeaderAI, KeisatsuAI or
     // NpcAI once those states exist.
     (void)partner;

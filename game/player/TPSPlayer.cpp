@@ -34,6 +34,7 @@
 #include "game/player/PlayerTalk.h"
 #include "game/player/PlayerVision.h"
 #include "game/player/PlayerWeapon.h"
+#include "game/npc/KeisatsuAI.h"
 #include "game/player/PoliceCar.h"
 #include "game/player/StudentLook.h"
 #include "game/player/TalkUI.h"
@@ -1066,7 +1067,7 @@ bool TPSPlayer::OnTalk(int no) {
       eng::Log::Info("ClubLeaderAI.Start_Club");
       break;
     case TalkChoice::Provoke:
-      // hook: the officer's State_FackYou() arrives with the police officers.
+      if (KeisatsuAI* officer = partner ? partner->GetComponent<KeisatsuAI>() : nullptr) officer->State_FackYou();
       eng::Log::Info("KeisatsuAI.State_FackYou");
       break;
     case TalkChoice::BuyCheap:
