@@ -6,12 +6,12 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/appearance/NpcModel.h"
+#include "game/audio/SoundMgr.h"
 #include "game/core/GameMgr.h"
 #include "game/core/PositionMgr.h"
 #include "game/core/StudentData.h"
 #include "game/core/VariableMgr.h"
 #include "game/npc/AIEngine.h"
-#include "game/audio/SoundMgr.h"
 #include "game/npc/NpcBody.h"
 #include "game/npc/PoliceMgr.h"
 #include "game/npc/SenseiWeapon.h"
@@ -271,6 +271,7 @@ bool SenseiAI::State_ShitaiMove(eng::SceneObject* obj) {
   if (IsAct() || state == StateTypeSensei::ShitaiMove) return false;
   if (obj) ai.ShitaiObj = obj;
   if (!ai.ShitaiObj) return false;
+  VisitedShitai = ai.ShitaiObj;
   Walk(StateTypeSensei::ShitaiMove, ai.ShitaiObj.Get(), false, false);
   return true;
 }
@@ -319,6 +320,13 @@ void SenseiAI::OnFrame() {
     if (!ai.ShitaiObj) {
       SetAINormal();  // the body was taken away
     } else if (e) {
+      // A body lies where no one can stand on its centre: within reach of it the walk is over
+      // (walking on would only shove it along the ground).
+      const float near = eng::math::Distance(ai.ShitaiObj->GetTransform().Position(), GetTransform().Position());
+      if (e->GetNode() == AIEngine::Node::GotoMove && near < kBodyReach) {
+        if (eng::NavMeshAgent* n = nav.Get()) n->speed = 0;
+        e->SetNode(AIEngine::Node::Goal);
+      }
       if (e->GetTargetDistance() < 10) {
         TaskCount += eng::Time::DeltaTime();
         if (TaskCount > 10) SetAINormal();
@@ -362,7 +370,10 @@ void SenseiAI::OnFrame() {
     }
     if (LockPlayerFlag) return;
   }
-  if (!LockPlayerFlag && TransHead && ai.IsLockShitai(&TransHead->GetTransform(), 48)) State_ShitaiMove();
+  if (!LockPlayerFlag && TransHead && ai.IsLockShitai(&TransHead->GetTransform(), 48) &&
+      (!ai.ShitaiObj || ai.ShitaiObj != VisitedShitai)) {
+    State_ShitaiMove();
+  }
   if (state == StateTypeSensei::ShitaiMove) return;
   Schedule();
 }

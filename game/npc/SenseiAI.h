@@ -31,6 +31,9 @@ class SenseiAI : public eng::Component {
     ShitaiMove
   };
 
+  /// How near a body the walk to it ends, metres from its centre.
+  static constexpr float kBodyReach = 1.2f;
+
   StateTypeSensei state = StateTypeSensei::Normal;
   eng::Ref<AIEngine> aiEngine;
   eng::Ref<eng::SceneObject> TransHead;
@@ -44,6 +47,8 @@ class SenseiAI : public eng::Component {
   bool LockPlayerFlag = false;
   float TaskCount = 0;
   bool DeadFlag = false;
+  /// The body last visited: the teacher's own sight does not send it there again.
+  eng::Ref<eng::SceneObject> VisitedShitai;
 
   /// Builds teacher `no`; the walking target is its staff-room chair.
   void Create(int no);

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "game/audio/BgmManager.h"
 #include "game/core/GameMgr.h"
+#include "game/core/StudentMgr.h"
 #include "game/npc/AIEngine.h"
 #include "game/npc/GirlAI.h"
 #include "game/npc/SenseiAI.h"
@@ -82,18 +83,23 @@ TEST_F(PoliceTest, the_alert_survives_the_managers_step_before_the_new_officers_
 TEST_F(PoliceTest, no_roster_person_is_created_during_an_alert) {
   ASSERT_NE(Report(kField, 9), nullptr);
   auto people = [&] { return world.FindComponents<GirlAI>().size() + world.FindComponents<SenseiAI>().size(); };
-  // Someone leaves the scene; the roster would bring them back within a second.
+  // Someone leaves the scene and the roster pass starts again: it would bring them back at once.
   GirlAI* g = world.FindComponents<GirlAI>().front();
   const std::size_t count = people();
   world.Destroy(&g->GetObject());
-  Run(3);
+  world.Step(1.0 / 60);
+  StudentMgr* roster = world.FindComponents<StudentMgr>().front();
+  roster->InitFlag();
+  Run(6);
   EXPECT_EQ(people(), count - 1);
   police->DiscoveryTime = 0.01f;
-  Run(3);
+  Run(6);
   EXPECT_EQ(people(), count) << "the roster carries on after the alert";
 }
 
 TEST_F(PoliceTest, when_the_alert_ends_the_music_returns_and_the_officer_goes_home_freeing_its_number) {
+  At(9, 0);  // a lesson, with its tune
+  const std::string lesson = VariableMgr::bgmMgr->PlayingTrack();
   KeisatsuAI* officer = Report(kField, 12);
   ASSERT_NE(officer, nullptr);
   Run(1);
@@ -104,7 +110,7 @@ TEST_F(PoliceTest, when_the_alert_ends_the_music_returns_and_the_officer_goes_ho
   Run(0.1);
   EXPECT_FALSE(police->IsDiscovery());
   EXPECT_TRUE(eng::Log::Contains("PoliceMgr: the alert is over"));
-  EXPECT_NE(VariableMgr::bgmMgr->PlayingTrack(), "MM_NOSFX_full") << "the period's music is back";
+  EXPECT_EQ(VariableMgr::bgmMgr->PlayingTrack(), lesson) << "the period's music is back";
   EXPECT_EQ(officer->state, K::GotoHome);
   EXPECT_TRUE(PoliceMgr::IsAppear(12)) << "still out until it is back";
   EXPECT_FALSE(police->OnPolice(kField, 12));
@@ -232,6 +238,9 @@ TEST_F(BulletTest, a_bullet_kills_the_player_it_reaches) {
 TEST_F(BulletTest, a_bullet_kills_a_student_but_never_its_shooter) {
   GirlAI* girl = world.FindComponents<GirlAI>().front();
   const int index = girl->GetIndex();
+  // She stands still in the line of fire.
+  girl->aiEngine->SetEnabled(false);
+  girl->nav->SetEnabled(false);
   Put(girl->GetObject(), kField + eng::Vec3{0, 0, 3}, 180);
   KeisatsuAI* officer = Report(kField, 50);
   ASSERT_NE(officer, nullptr);
