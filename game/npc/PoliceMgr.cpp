@@ -22,6 +22,16 @@ KW_REGISTER_COMPONENT(PoliceMgr, "PoliceMgr") {
   t.Field("PoliceObjList", &PoliceMgr::PoliceObjList);
   t.Field("index", &PoliceMgr::index);
   t.Operation("OnDiscoveryPolice", &PoliceMgr::OnDiscoveryPolice);
+  // For scripts: [x, y, z, number].
+  t.Operation("OnPolice", [](PoliceMgr& m, const eng::Json& j) -> std::string {
+    if (!j.is_array() || j.size() != 4) return "OnPolice takes [x, y, z, report number]";
+    for (const auto& v : j) {
+      if (!v.is_number()) return "OnPolice takes [x, y, z, report number]";
+    }
+    if (!j[3].is_number_integer()) return "the report number must be a whole number";
+    m.OnPolice({j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}, j[3].get<int>());
+    return {};
+  });
 }
 
 KW_REGISTER_STATICS("PoliceMgr") { s.Field("PoliceCount", &PoliceMgr::PoliceCount); }
