@@ -6,4 +6,5 @@
 KW_REGISTER_STATICS("EditCanvas") {
   s.Field("bHairPhysics", &EditorSwitches::bHairPhysics);
   s.Field("bOutline", &EditorSwitches::bOutline);
+  s.Field("Blood", &EditorSwitches::Blood);
 }

@@ -8,4 +8,6 @@ namespace EditorSwitches {
 inline bool bHairPhysics = false;
 /// Characters drawn with an outline.
 inline bool bOutline = true;
+/// Blood effects are shown (the editor's blood toggle).
+inline bool Blood = true;
 }  // namespace EditorSwitches

@@ -361,6 +361,14 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
     AddComponent(o, {{"type", m.component}});
     objects.push_back(o);
   }
+  // The effect spawner's templates, under content/templates/Effects.
+  for (Json& o : objects) {
+    if (o["name"] != "EffectMgr") continue;
+    for (const char* effect :
+         {"BloodDead", "BloodPool", "BloodSlash", "BloodFire", "MagmaShot", "IceStrike", "BlowCollision", "TextEff"}) {
+      o["components"][0][effect] = std::string("Effects/") + effect;
+    }
+  }
   objects.push_back(MakePlayScreen());
   objects.push_back(MakeSoundMgr());
   objects.push_back(MakeBgmManager());

@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/effects/PoolManager.h"
 #include "game/player/Pad.h"
 #include "game/player/TPSPlayer.h"
 #include "game/save/SaveData.h"
@@ -65,6 +66,8 @@ TEST_F(SolidPropsTest, every_solid_looking_prop_of_the_world_has_a_collider_the_
   for (eng::MeshRenderer* r : world.FindComponents<eng::MeshRenderer>(true)) {
     const eng::SceneObject& o = r->GetObject();
     if (InPerson(o) || !r->GetMesh()) continue;
+    // Effects waiting in their pools (or shown for a moment) are not props.
+    if (o.GetComponentInParent<PoolManager>()) continue;
     const eng::Bounds b = r->WorldBounds();
     if (b.max.y - b.min.y < kFlat) continue;
     SCOPED_TRACE(o.Path());
