@@ -1,8 +1,6 @@
 // NPC perception.
 #include "game/npc/HumanAI.h"
 
-#include <algorithm>
-
 #include "engine/core/Statics.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -94,37 +92,4 @@ bool HumanAI::KillPerson(eng::SceneObject& person) {
   if (SenseiAI* s = person.GetComponent<SenseiAI>()) return s->OnDead(still);
   if (KeisatsuAI* k = person.GetComponent<KeisatsuAI>()) return k->OnDead(still);
   return false;
-}
-
-namespace {
-/// The object of `o` or above it that carries `tag`.
-eng::SceneObject* Tagged(eng::SceneObject& o, const char* tag) {
-  for (eng::Transform* t = &o.GetTransform(); t; t = t->Parent()) {
-    if (t->GetObject().CompareTag(tag)) return &t->GetObject();
-  }
-  return nullptr;
-}
-}  // namespace
-
-bool HumanAI::Blow(const eng::SceneObject& owner, const eng::Vec3& at) {
-  // The reach of a hand: a teacher striking at range 1 touches the player's body with it.
-  constexpr float kReach = 0.6f;
-  bool touched = false;
-  std::vector<eng::SceneObject*> done;
-  for (eng::Collider* c : eng::Physics::OverlapSphere(at, kReach)) {
-    eng::SceneObject& o = c->GetObject();
-    if (&o == &owner || o.GetTransform().IsChildOf(owner.GetTransform())) continue;
-    eng::SceneObject* person = Tagged(o, "Player");
-    if (!person) person = Tagged(o, "Enemy");
-    if (!person) person = Tagged(o, "Sensei");
-    if (!person || person == &owner || std::find(done.begin(), done.end(), person) != done.end()) continue;
-    done.push_back(person);
-    touched = true;
-    if (TPSPlayer* p = person->GetComponent<TPSPlayer>()) {
-      p->OnDead();
-    } else {
-      KillPerson(*person);
-    }
-  }
-  return touched;
 }

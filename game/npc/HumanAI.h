@@ -29,9 +29,6 @@ class HumanAI {
   /// Whether the player is a threat to those who keep order: bloody, holding a weapon or the
   /// gun, or carrying a person. False without a player.
   static bool IsPlayerThreat();
-  /// An NPC's lethal blow at `at` (its hand): the player within reach dies, as does any other
-  /// person there; the striker `owner` is never hit. True when it touched a person.
-  static bool Blow(const eng::SceneObject& owner, const eng::Vec3& at);
   /// A person killed by a blow or a shot, whichever kind it is; true when it died now.
   static bool KillPerson(eng::SceneObject& person);
   /// Puts marker `no` of the scene's marker manager 0.5 above `head` (0 the exclamation mark).

@@ -268,7 +268,7 @@ void KeisatsuAI::AnimAttack() {
   const eng::Quat rot = TransHead ? TransHead->GetTransform().Rotation() : GetTransform().Rotation();
   // The muzzle sits at the barrel's end, a little ahead of the pistol's origin.
   const eng::Vec3 at = from.Position() + from.Forward() * (0.13f + 0.2f);
-  PoliceBullet::Fire(GetObject().GetWorld(), at, rot, &GetObject());
+  PoliceBullet::Fire(at, rot, &GetObject());
 }
 
 bool KeisatsuAI::OnDead(const eng::Vec3& velocity) {

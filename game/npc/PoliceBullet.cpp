@@ -4,11 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/data/SceneFiles.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Lines.h"
 #include "game/core/VariableMgr.h"
+#include "game/effects/EffectMgr.h"
+#include "game/effects/PoolManager.h"
 #include "game/npc/HumanAI.h"
 #include "game/player/TPSPlayer.h"
 
@@ -34,29 +35,35 @@ bool Within(const eng::SceneObject& o, const eng::SceneObject* root) {
 
 }  // namespace
 
-PoliceBullet* PoliceBullet::Fire(eng::World& world, const eng::Vec3& pos, const eng::Quat& rot,
-                                 eng::SceneObject* shooter) {
-  (void)world;
-  eng::SceneObject* o = eng::Instantiate(kTemplate, pos, rot);
-  PoliceBullet* b = o ? o->GetComponent<PoliceBullet>() : nullptr;
+PoliceBullet* PoliceBullet::Fire(const eng::Vec3& pos, const eng::Quat& rot, eng::SceneObject* shooter) {
+  EffectMgr* fx = VariableMgr::effectMgr.Get();
+  if (!fx) {
+    eng::Log::Error("PoliceBullet: no effect manager to take a bullet from");
+    return nullptr;
+  }
+  eng::SceneObject* o = fx->OnMagmaShot(pos, rot);
+  if (!o) return nullptr;  // every bullet of the pool is in flight
+  PoliceBullet* b = o->GetComponent<PoliceBullet>();
   if (!b) {
-    if (o) {
-      eng::Log::Error(std::string("PoliceBullet: template \"") + kTemplate + "\" has no PoliceBullet");
-      o->GetWorld().Destroy(o);
-    }
+    eng::Log::Error("PoliceBullet: the magma shot template has no PoliceBullet");
+    PoolManager::Despawn(o);
     return nullptr;
   }
   b->Shooter = shooter;
-  b->OnSpawn();
   return b;
 }
 
 void PoliceBullet::OnSpawn() {
   count = 0;
+  m_done = false;
+  Shooter.Reset();
   if (eng::TrailRenderer* trail = GetObject().GetComponentInChildren<eng::TrailRenderer>(true)) trail->Clear();
 }
 
-void PoliceBullet::Release() { GetObject().GetWorld().Destroy(&GetObject()); }
+void PoliceBullet::Release() {
+  m_done = true;  // it may linger while its trail fades; it hits nothing more
+  PoolManager::Despawn(&GetObject());
+}
 
 bool PoliceBullet::Touch(const eng::Vec3& at) {
   eng::SceneObject& self = GetObject();
@@ -77,6 +84,7 @@ bool PoliceBullet::Touch(const eng::Vec3& at) {
 }
 
 void PoliceBullet::OnFrame() {
+  if (m_done) return;
   const float dt = eng::Time::DeltaTime();
   eng::Transform& tr = GetTransform();
   tr.SetPosition(tr.Position() + tr.Forward() * (kSpeed * dt));

@@ -13,21 +13,22 @@ class PoliceBullet : public eng::Component {
   static constexpr float kSpeed = 3;     ///< units per second
   static constexpr float kLifetime = 5;  ///< seconds before it goes
   static constexpr float kRadius = 0.08f;
-  static constexpr const char* kTemplate = "Police/PoliceBullet";
 
-  float count = 0;                    ///< seconds since it was fired
+  float count = 0;                     ///< seconds since it was fired
   eng::Ref<eng::SceneObject> Shooter;  ///< whoever fired it; never hit
 
-  /// A bullet fired at `pos` along `rot`'s forward by `shooter`; null (logged) without a template.
-  static PoliceBullet* Fire(eng::World& world, const eng::Vec3& pos, const eng::Quat& rot,
-                            eng::SceneObject* shooter);
+  /// A bullet from the effect spawner's pool (its magma shot) at `pos`, flying along `rot`'s
+  /// forward, fired by `shooter`; null when the pool has none free, and null (logged) with no
+  /// effect manager or a template without a PoliceBullet.
+  static PoliceBullet* Fire(const eng::Vec3& pos, const eng::Quat& rot, eng::SceneObject* shooter);
   /// Taken (again) for a shot: the clock and the trail start afresh.
   void OnSpawn();
   void OnFrame() override;
-  /// Done: the bullet goes.
+  /// Done: back to the pool.
   void Release();
 
  private:
+  bool m_done = false;  ///< released: on its way back to the pool
   /// Deals with the first collider it touches at `at`; true when there was one.
   bool Touch(const eng::Vec3& at);
 };

@@ -11,6 +11,7 @@
 #include "game/core/PositionMgr.h"
 #include "game/core/StudentData.h"
 #include "game/core/VariableMgr.h"
+#include "game/effects/EffectMgr.h"
 #include "game/npc/AIEngine.h"
 #include "game/npc/NpcBody.h"
 #include "game/npc/PoliceMgr.h"
@@ -308,8 +309,8 @@ void SenseiAI::AttackAnimation(const std::string& str) {
   if (str != "start") return;
   SoundMgr::Cue("attack", GetTransform().Position());
   SenseiWeapon* w = m_Weapon.Get();
-  eng::SceneObject* hand = w ? w->RightHandTrans.Get() : nullptr;
-  HumanAI::Blow(GetObject(), hand ? hand->GetTransform().Position() : GetTransform().Position() + eng::Vec3{0, 1, 0});
+  eng::SceneObject* hand = w && w->RightHandTrans ? w->RightHandTrans.Get() : &GetObject();
+  if (EffectMgr* fx = VariableMgr::effectMgr.Get()) fx->OnBlowCollision(GetObject().Name(), &hand->GetTransform(), 1);
 }
 
 void SenseiAI::OnFrame() {

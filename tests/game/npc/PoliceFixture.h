@@ -37,7 +37,14 @@ struct PoliceFixture : SchoolDayFixture {
   }
   eng::Vec3 Station() const { return VariableMgr::posmgr->PoliceObj->GetTransform().Position(); }
   std::vector<KeisatsuAI*> Officers() { return world.FindComponents<KeisatsuAI>(); }
-  std::vector<PoliceBullet*> Bullets() { return world.FindComponents<PoliceBullet>(); }
+  /// Bullets in flight (the pool keeps the others inactive).
+  std::vector<PoliceBullet*> Bullets() {
+    std::vector<PoliceBullet*> out;
+    for (PoliceBullet* b : world.FindComponents<PoliceBullet>()) {
+      if (b->GetObject().ActiveInHierarchy()) out.push_back(b);
+    }
+    return out;
+  }
   std::vector<DollObj*> Bodies() { return world.FindComponents<DollObj>(); }
   /// Reports at `at` under `no` and returns the officer sent, or null.
   KeisatsuAI* Report(const eng::Vec3& at, int no) {

@@ -209,21 +209,25 @@ TEST_F(PoliceTest, a_provoked_officer_chases_an_unarmed_player) {
 struct BulletTest : npctest::PoliceFixture {
   /// A bullet at head height at `from`, flying along `yaw`.
   PoliceBullet* Shoot(const eng::Vec3& from, float yaw, eng::SceneObject* shooter = nullptr, float pitch = 0) {
-    return PoliceBullet::Fire(world, from + eng::Vec3{0, 1.2f, 0}, eng::math::Euler(pitch, yaw, 0), shooter);
+    return PoliceBullet::Fire(from + eng::Vec3{0, 1.2f, 0}, eng::math::Euler(pitch, yaw, 0), shooter);
   }
 };
 
-TEST_F(BulletTest, a_bullet_flies_three_units_a_second_and_goes_after_five_seconds) {
+TEST_F(BulletTest, a_bullet_flies_three_units_a_second_and_goes_back_to_the_pool_after_five_seconds) {
   PoliceBullet* b = Shoot(kField, 0, nullptr, -80);  // up into the open sky
   ASSERT_NE(b, nullptr);
-  eng::Ref<eng::SceneObject> obj = &b->GetObject();
-  const eng::Vec3 start = obj->GetTransform().Position();
+  eng::SceneObject& obj = b->GetObject();
+  const eng::Vec3 start = obj.GetTransform().Position();
   Run(1);
-  EXPECT_NEAR(eng::math::Distance(obj->GetTransform().Position(), start), 3, 0.1f);
+  EXPECT_NEAR(eng::math::Distance(obj.GetTransform().Position(), start), 3, 0.1f);
   Run(3.8);
-  EXPECT_TRUE(obj);
-  Run(0.4);
-  EXPECT_FALSE(obj);
+  EXPECT_TRUE(obj.ActiveInHierarchy());
+  Run(1.2);
+  EXPECT_FALSE(obj.ActiveInHierarchy()) << "back in the pool";
+  // Taken again, it starts afresh.
+  PoliceBullet* again = Shoot(kField, 0, nullptr, -80);
+  ASSERT_NE(again, nullptr);
+  EXPECT_FLOAT_EQ(again->count, 0);
 }
 
 TEST_F(BulletTest, a_bullet_kills_the_player_it_reaches) {
