@@ -735,9 +735,15 @@ struct Impl {
   enum class Phase { Enter, Stay, Exit };
 
   void Send(const PairState& s, Phase phase, bool withContacts) {
+    // A pair's proxies are only touched while its colliders still own them: a handler may switch
+    // a collider off (a killed player's capsules), which frees its proxy and has told both sides.
+    auto live = [&s] {
+      Collider* a = s.a.Get();
+      Collider* b = s.b.Get();
+      return a && b && a->m_proxy == s.pa && b->m_proxy == s.pb;
+    };
+    if (!live()) return;
     Collider* a = s.a.Get();
-    Collider* b = s.b.Get();
-    if (!a || !b) return;
     if (s.trigger) {
       auto call = [phase](Component& c, Collider& other) {
         if (phase == Phase::Enter)
@@ -750,7 +756,8 @@ struct Impl {
       Deliver(*a, s.pa->body, [&](Component& c) {
         if (Collider* o = s.b.Get()) call(c, *o);
       });
-      Deliver(*b, s.pb->body, [&](Component& c) {
+      if (!live()) return;
+      Deliver(*s.b.Get(), s.pb->body, [&](Component& c) {
         if (Collider* o = s.a.Get()) call(c, *o);
       });
       return;
@@ -764,8 +771,8 @@ struct Impl {
       else
         c.OnCollisionExit(forA);
     });
-    if (!s.b) return;
-    Deliver(*b, s.pb->body, [&](Component& c) {
+    if (!live()) return;
+    Deliver(*s.b.Get(), s.pb->body, [&](Component& c) {
       if (phase == Phase::Enter)
         c.OnCollisionEnter(forB);
       else
