@@ -18,12 +18,12 @@ class PoliceMgr : public eng::Component {
   static constexpr int kNoRosterNo = 127;
   static constexpr float kAlertSeconds = 120;
 
-  static int PoliceCount;                              ///< officers in the scene
-  static std::array<bool, kReportNumbers> bFlag;       ///< an officer is out for this number
-  float DiscoveryTime = 0;                             ///< seconds left of the police alert; 0 when none
-  eng::Ref<eng::SceneObject> PositionObj;              ///< where officers are created (the station)
-  std::vector<std::string> PoliceObjList;              ///< officer templates, used in turn
-  int index = 0;                                       ///< last template used
+  static int PoliceCount;                         ///< officers in the scene
+  static std::array<bool, kReportNumbers> bFlag;  ///< an officer is out for this number
+  float DiscoveryTime = 0;                        ///< seconds left of the police alert; 0 when none
+  eng::Ref<eng::SceneObject> PositionObj;         ///< where officers are created (the station)
+  std::vector<std::string> PoliceObjList;         ///< officer templates, used in turn
+  int index = 0;                                  ///< last template used
 
   void OnStart() override;
   /// Counts the alert down with game time; with no officer left the alert ends at once. When it
