@@ -129,6 +129,9 @@ TEST_F(TeacherReactionTest, with_the_police_coming_the_teacher_examines_the_body
   for (int i = 0; i < 60 * 6 && teacher->state != T::ShitaiMove; ++i) world.Step(1.0 / 60);
   ASSERT_EQ(teacher->state, T::ShitaiMove);
   for (int i = 0; i < 60 * 6 && teacher->aiEngine->GetNode() != AIEngine::Node::Goal; ++i) world.Step(1.0 / 60);
+  EXPECT_LT(eng::math::Distance(teacher->GetTransform().Position(), body->GetTransform().Position()),
+            SenseiAI::kBodyReach + 0.1f)
+      << "the walk ends within reach of the body";
   Run(0.5);
   EXPECT_TRUE(Playing("Base Layer.Examine"));
   EXPECT_EQ(teacher->state, T::ShitaiMove) << "no second call";
