@@ -113,6 +113,8 @@ const Outfit kTennis = {"Tennis wear", Top::Tee, Sleeves::Short, Bottom::Skirt, 
 const Outfit kArtApron = {"Painter's apron", Top::Overalls, Sleeves::Long, Bottom::Trousers, Legs::Bare, 0xc8a878, 0xe8e0f0, 0xc8a878, 0x8a6a48, 0x111111, 0x5a3a22};
 const Outfit kTeacherF = {"Teacher suit", Top::Blazer, Sleeves::Long, Bottom::Skirt, Legs::Tights, 0x3a3c44, 0xf4f4f4, 0xf4f4f4, 0x3a3c44, 0x2a2a30, 0x111111, 0.42f};
 const Outfit kTeacherM = {"Teacher suit", Top::Blazer, Sleeves::Long, Bottom::Trousers, Legs::Bare, 0x4a4a52, 0xf4f4f4, 0x2a4a8a, 0x4a4a52, 0x111111, 0x111111};
+const Outfit kPoliceM = {"Police uniform", Top::Blazer, Sleeves::Long, Bottom::Trousers, Legs::Bare, 0x17213f, 0xb8c8e0, 0xd8b040, 0x141b33, 0x111111, 0x0c0c0c};
+const Outfit kPoliceF = {"Police uniform", Top::Blazer, Sleeves::Long, Bottom::Skirt, Legs::Tights, 0x17213f, 0xb8c8e0, 0xd8b040, 0x141b33, 0x1a1a20, 0x0c0c0c, 0.40f};
 // clang-format on
 
 Color Skin() { return Hex(0xf7d6c0); }
@@ -501,6 +503,12 @@ const std::vector<PartTemplate>& NpcModels(Wearer wearer) {
   static const std::vector<PartTemplate> list = MakeList(
       {&f[11], &f[6], &kVolley, &f[2], &kBasket, &kTennis, &f[10], &f[0], &kLabCoat, &f[12], &kArtApron, &kOveralls},
       false, ModelKind::Npc);
+  return list;
+}
+
+const std::vector<PartTemplate>& PoliceModels() {
+  static const std::vector<PartTemplate> list = {MakeModel(kPoliceM, true, ModelKind::Npc, 0),
+                                                 MakeModel(kPoliceF, false, ModelKind::Npc, 1)};
   return list;
 }
 

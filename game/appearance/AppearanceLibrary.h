@@ -33,6 +33,9 @@ const std::vector<PartTemplate>& MaleModels();
 /// 5 swimsuit, 6 sports kit, 7 overalls, 11 kendo gear; teachers 0..; others by club or type
 /// number 0..11). Animator with the "npc" controller; no parts, face or eye components.
 const std::vector<PartTemplate>& NpcModels(Wearer wearer);
+/// The police officers' uniforms (dark blue; 0 a man's, 1 a woman's), with the "npc" controller
+/// and nothing of any NPC kind on them: the officer adds its cap, gun and event relay.
+const std::vector<PartTemplate>& PoliceModels();
 
 /// The materials of a body model (its "Body" child), or null for an object that is not one.
 FigureMesh* BodyMesh(eng::SceneObject& model);
@@ -51,5 +54,9 @@ const std::vector<std::shared_ptr<const eng::Image>>& BlinkTextures();
 /// Held items: the school bag (on the left shoulder) and the phone (in the right hand).
 const PartTemplate& SchoolBag();
 const PartTemplate& Phone();
+/// The officer's peaked cap (made a child of the model's "Head" bone, in the hats' frame) and its pistol (held in the
+/// right hand, barrel along the hand's forward).
+const PartTemplate& PoliceCap();
+const PartTemplate& Pistol();
 
 }  // namespace Appearance

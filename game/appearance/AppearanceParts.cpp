@@ -728,4 +728,47 @@ const PartTemplate& Phone() {
   return phone;
 }
 
+const PartTemplate& PoliceCap() {
+  static const PartTemplate cap = [] {
+    auto r = std::make_shared<S::Recipe>();
+    r->slotColors = {Color{1, 1, 1, 1}};
+    r->slotOutline = {true};
+    S::MeshSum m;
+    // A peaked cap: a flat-topped crown, a black band with a gold badge and a glossy visor.
+    m.Add(S::Lathe({{0.128f, 0}, {0.132f, 0.05f}, {0.15f, 0.085f}, {0.148f, 0.1f}, {0, 0.105f}}, 28, 0.95f, 1),
+          {0, kCrown - 0.01f, -0.005f}, Hex(0x17213f));
+    m.Add(S::Lathe({{0.13f, 0}, {0.132f, 0.028f}, {0, 0.028f}}, 28, 0.95f, 1), {0, kCrown - 0.012f, -0.005f},
+          Hex(0x0c0c10));
+    m.Add(eng::Mesh::Box({0.03f, 0.034f, 0.01f}), {0, kCrown + 0.045f, 0.142f}, Hex(0xd8b040));
+    m.Add(S::Ellipsoid({0.1f, 0.007f, 0.065f}, 16, 4), {0, kCrown - 0.006f, 0.135f}, Hex(0x0a0a0e), {14, 0, 0});
+    S::Node n;
+    n.name = "PoliceCap Shape";
+    n.mesh = m.Take();
+    r->nodes.push_back(n);
+    return PartTemplate("PoliceCap", [r](eng::SceneObject& root) { S::Build(root, *r); });
+  }();
+  return cap;
+}
+
+const PartTemplate& Pistol() {
+  static const PartTemplate gun = [] {
+    auto r = std::make_shared<S::Recipe>();
+    r->slotColors = {Color{1, 1, 1, 1}};
+    r->slotOutline = {true};
+    S::MeshSum m;
+    // Grip down the palm, barrel forward along +Z from the hand.
+    m.Add(eng::Mesh::Box({0.028f, 0.09f, 0.035f}), {0, -0.03f, 0}, Hex(0x2a2620), {-12, 0, 0});
+    m.Add(eng::Mesh::Box({0.03f, 0.035f, 0.16f}), {0, 0.025f, 0.055f}, Hex(0x1c1c20));
+    m.Add(eng::Mesh::Box({0.012f, 0.012f, 0.02f}), {0, 0.045f, 0.13f}, Hex(0x3a3a40));
+    S::Node n;
+    n.name = "Pistol Shape";
+    n.mesh = m.Take();
+    r->nodes.push_back(n);
+    PartTemplate t("Pistol", [r](eng::SceneObject& root) { S::Build(root, *r); });
+    t.localPosition = {0, -0.06f, 0.04f};
+    return t;
+  }();
+  return gun;
+}
+
 }  // namespace Appearance

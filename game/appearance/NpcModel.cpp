@@ -10,6 +10,7 @@
 #include "game/appearance/NpcFaceTexChange.h"
 #include "game/appearance/NpcPartsScript.h"
 #include "game/npc/NPCWeapon.h"
+#include "game/npc/SenseiWeapon.h"
 #include "game/npc/StudentWeapon.h"
 
 KW_REGISTER_COMPONENT(NpcModel, "NpcModel") {
@@ -59,9 +60,12 @@ void AddNpcComponents(eng::SceneObject& root, Appearance::Wearer wearer) {
       w.anim = anim;
       break;
     }
-    case W::Teacher:
-      // hook: the teacher's holder SenseiWeapon (the phone and the teacher's events) goes here.
+    case W::Teacher: {
+      auto& w = events.AddComponent<SenseiWeapon>();
+      w.WeponList = {PartTemplate{}, Appearance::Phone()};
+      w.anim = anim;
       break;
+    }
   }
 }
 

@@ -110,6 +110,7 @@ KW_REGISTER_COMPONENT(PositionMgr, "PositionMgr") {
   t.Field("GardenClubPositionList", &PositionMgr::GardenClubPositionList);
   t.Field("AppearObjList", &PositionMgr::AppearObjList);
   t.Field("WarpPosObjList", &PositionMgr::WarpPosObjList);
+  t.Field("PoliceObj", &PositionMgr::PoliceObj);
   t.Operation("GetSeatObj", &PositionMgr::GetSeatObj);
   t.Operation("GetEatObj", &PositionMgr::GetEatObj);
   t.Operation("GetSenseiObj", &PositionMgr::GetSenseiObj);

@@ -24,6 +24,8 @@ class PositionMgr : public eng::Component {
       SienceClubPositionList, KendoClubPositionList, ArtClubPositionList, GardenClubPositionList;
   MarkerList AppearObjList;   ///< entrances, by roster index wrapped
   MarkerList WarpPosObjList;  ///< the player's warp destinations
+  /// The police station: officers walk back to it and are removed there.
+  eng::Ref<eng::SceneObject> PoliceObj;
 
   // Clamped lookups: an index past the end logs "index error" and gives the last marker. A negative
   // index or an empty list logs "index error" and gives nothing (null).

@@ -5,7 +5,11 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "game/core/MakerMgr.h"
 #include "game/core/VariableMgr.h"
+#include "game/npc/GirlAI.h"
+#include "game/npc/KeisatsuAI.h"
+#include "game/npc/SenseiAI.h"
 #include "game/player/Shitai.h"
 #include "game/player/TPSPlayer.h"
 
@@ -70,4 +74,22 @@ void HumanAI::SetShitaiInfo(eng::SceneObject* obj) {
   ShitaiPos = obj->GetTransform().Position();
   Shitai* body = obj->GetComponent<Shitai>();
   ShitaiNo = body ? body->GetNo() : kNoBody;
+}
+
+bool HumanAI::IsPlayerThreat() {
+  const TPSPlayer* p = VariableMgr::PlayerScript.Get();
+  return p && (p->IsBlood() || p->IsGrabWepon() || p->IsGrabGun() || p->IsGrabHuman());
+}
+
+void HumanAI::ShowMarker(int no, eng::SceneObject* head) {
+  MakerMgr* m = VariableMgr::makerMgr.Get();
+  if (m && head) m->Add(no, head->GetTransform(), 0.5f);
+}
+
+bool HumanAI::KillPerson(eng::SceneObject& person) {
+  const eng::Vec3 still{0, 0, 0};
+  if (GirlAI* g = person.GetComponent<GirlAI>()) return g->OnDead(still);
+  if (SenseiAI* s = person.GetComponent<SenseiAI>()) return s->OnDead(still);
+  if (KeisatsuAI* k = person.GetComponent<KeisatsuAI>()) return k->OnDead(still);
+  return false;
 }

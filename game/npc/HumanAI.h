@@ -26,6 +26,13 @@ class HumanAI {
   bool IsLockShitai(const eng::Transform* head, float eye);
   /// Remembers `obj` as the body seen; a non-body gets the number 127.
   void SetShitaiInfo(eng::SceneObject* obj);
+  /// Whether the player is a threat to those who keep order: bloody, holding a weapon or the
+  /// gun, or carrying a person. False without a player.
+  static bool IsPlayerThreat();
+  /// A person killed by a blow or a shot, whichever kind it is; true when it died now.
+  static bool KillPerson(eng::SceneObject& person);
+  /// Puts marker `no` of the scene's marker manager 0.5 above `head` (0 the exclamation mark).
+  static void ShowMarker(int no, eng::SceneObject* head);
 
   static void ResetDeadCount() { DeadCount = 0; }
   static void AddDeadCount() { ++DeadCount; }

@@ -1,16 +1,22 @@
-// Teacher creation, placement, timetable and death.
+// Teacher creation, placement, timetable, fights, bodies, phone calls and death.
 #include "game/npc/SenseiAI.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/appearance/NpcModel.h"
+#include "game/audio/SoundMgr.h"
 #include "game/core/GameMgr.h"
 #include "game/core/PositionMgr.h"
 #include "game/core/StudentData.h"
 #include "game/core/VariableMgr.h"
+#include "game/effects/EffectMgr.h"
 #include "game/npc/AIEngine.h"
 #include "game/npc/NpcBody.h"
+#include "game/npc/PoliceMgr.h"
+#include "game/npc/SenseiWeapon.h"
+#include "game/player/TPSPlayer.h"
 #include "game/save/KestrelSaveData.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveManager.h"
@@ -50,6 +56,11 @@ KW_REGISTER_COMPONENT(SenseiAI, "SenseiAI") {
   t.Operation("State_Talk", &SenseiAI::State_Talk);
   t.Operation("State_ToOhayou", &SenseiAI::State_ToOhayou);
   t.Operation("State_ByeBye", &SenseiAI::State_ByeBye);
+  t.Operation("State_Fight", &SenseiAI::State_Fight);
+  t.Operation("State_Phone", &SenseiAI::State_Phone);
+  t.Operation("PhoneAppearAnimation", &SenseiAI::PhoneAppearAnimation);
+  t.Operation("AnimationPhone", &SenseiAI::AnimationPhone);
+  t.Operation("AttackAnimation", &SenseiAI::AttackAnimation);
 }
 
 namespace {
@@ -71,7 +82,12 @@ void SenseiAI::Create(int no) {
   if (eng::Transform* head = (model ? *model : self).GetTransform().FindDeep("Head", true))
     TransHead = &head->GetObject();
   anim = (model ? *model : self).GetComponentInChildren<eng::Animator>(true);
-  // hook: the teacher's item holder (SenseiWeapon) starts with an empty hand here.
+  if (eng::Animator* a = anim.Get()) {
+    a->SetBool("bFight", true);   // a teacher's swing is a strike, never a tackle
+    a->SetBool("bSensei", true);  // and its look at a body is the examination
+  }
+  m_Weapon = model ? model->GetComponentInChildren<SenseiWeapon>(true) : nullptr;
+  if (SenseiWeapon* w = m_Weapon.Get()) w->Create(this, 0);
   if (model && data) {
     DressNpcModel(*model, data->meganeno, data->hatno, data->bodyno, data->HairNo, data->HairColor, data->FaceNo);
   }
@@ -211,6 +227,11 @@ bool SenseiAI::State_ByeBye() { return Answer(StateTypeSensei::ByeBye, "byebye",
 
 void SenseiAI::SetAINormal() {
   if (state == StateTypeSensei::Normal) return;
+  // A chase left running would strike whoever comes near next, such as the revived player once
+  // its invulnerability ends.
+  if (state == StateTypeSensei::Fight) {
+    if (AIEngine* e = aiEngine.Get()) e->SetNode(AIEngine::Node::Stop);
+  }
   LockPlayerFlag = false;
   if (eng::Animator* a = anim.Get()) a->SetBool("sit", false);
   state = StateTypeSensei::Normal;
@@ -247,11 +268,80 @@ void SenseiAI::Schedule() {
   }
 }
 
+bool SenseiAI::State_ShitaiMove(eng::SceneObject* obj) {
+  if (IsAct() || state == StateTypeSensei::ShitaiMove) return false;
+  if (obj) ai.ShitaiObj = obj;
+  if (!ai.ShitaiObj) return false;
+  VisitedShitai = ai.ShitaiObj;
+  Walk(StateTypeSensei::ShitaiMove, ai.ShitaiObj.Get(), false, false);
+  return true;
+}
+
+bool SenseiAI::State_Fight() {
+  if (Refuses(StateTypeSensei::Fight)) return false;
+  HumanAI::ShowMarker(0, TransHead.Get());
+  if (AIEngine* e = aiEngine.Get()) {
+    e->SetAttackDistance(1, 0.5f, 0.5f, 4);
+    e->SetNode(AIEngine::Node::Chase);
+  }
+  TaskCount = 0;
+  state = StateTypeSensei::Fight;
+  return true;
+}
+
+bool SenseiAI::State_Phone() { return Answer(StateTypeSensei::Phone, "PhoneTrigger", 10); }
+
+void SenseiAI::LeaveFight() {
+  if (state != StateTypeSensei::Fight) return;
+  SetAINormal();
+}
+
+void SenseiAI::PhoneAppearAnimation() {
+  if (SenseiWeapon* w = m_Weapon.Get()) w->Create(this, SenseiWeapon::kPhone);
+}
+
+void SenseiAI::AnimationPhone() {
+  if (PoliceMgr* p = VariableMgr::policeMgr.Get()) p->OnPolice(GetTransform().Position(), m_Index);
+  if (SenseiWeapon* w = m_Weapon.Get()) w->Create(this, 0);
+}
+
+void SenseiAI::AttackAnimation(const std::string& str) {
+  if (str != "start") return;
+  SoundMgr::Cue("attack", GetTransform().Position());
+  SenseiWeapon* w = m_Weapon.Get();
+  eng::SceneObject* hand = w && w->RightHandTrans ? w->RightHandTrans.Get() : &GetObject();
+  if (EffectMgr* fx = VariableMgr::effectMgr.Get()) fx->OnBlowCollision(GetObject().Name(), &hand->GetTransform(), 1);
+}
+
 void SenseiAI::OnFrame() {
   if (DeadFlag) return;
   ai.Cal(GetTransform());
   AIEngine* e = aiEngine.Get();
-  // hook: the walk to a body (ShitaiMove) and its phone call arrive with the police response.
+  if (state == StateTypeSensei::ShitaiMove) {
+    if (!ai.ShitaiObj) {
+      SetAINormal();  // the body was taken away
+    } else if (e) {
+      // A body lies where no one can stand on its centre: within reach of it the walk is over
+      // (walking on would only shove it along the ground).
+      const float near = eng::math::Distance(ai.ShitaiObj->GetTransform().Position(), GetTransform().Position());
+      if (e->GetNode() == AIEngine::Node::GotoMove && near < kBodyReach) {
+        if (eng::NavMeshAgent* n = nav.Get()) n->speed = 0;
+        e->SetNode(AIEngine::Node::Goal);
+      }
+      if (e->GetTargetDistance() < 10) {
+        TaskCount += eng::Time::DeltaTime();
+        if (TaskCount > 10) SetAINormal();
+      }
+      if (state == StateTypeSensei::ShitaiMove && e->GetNode() == AIEngine::Node::Goal && e->GoalTrigger()) {
+        // At the body: phone the police, or look it over when they are already on their way.
+        if (PoliceMgr::IsAppear(m_Index)) {
+          if (eng::Animator* a = anim.Get()) a->SetTrigger("ShitaiTrigger");
+        } else {
+          State_Phone();
+        }
+      }
+    }
+  }
   if (state == StateTypeSensei::GoHome && e && e->GetNode() == AIEngine::Node::Goal && e->GoalTrigger()) {
     // At the entrance: the teacher leaves the school for the day.
     if (KestrelSaveData* d = SaveManager::m_data.get();
@@ -261,7 +351,30 @@ void SenseiAI::OnFrame() {
     GetObject().GetWorld().Destroy(&GetObject());
     return;
   }
-  // hook: the threat check (a bloody or armed player seen within 32 starts a fight), the fight's
-  // end by distance or the player's death, and the sight of bodies within 48 come here.
+  TPSPlayer* player = VariableMgr::PlayerScript.Get();
+  if (HumanAI::IsPlayerThreat() && !IsAct() && TransHead && ai.IsLockPlayer(&TransHead->GetTransform(), 32)) {
+    State_Fight();
+    LockPlayerFlag = true;
+  }
+  if (LockPlayerFlag) {
+    if (state != StateTypeSensei::Fight) return;
+    if (ai.PlayerDistance > 64) {
+      // The player got away: the teacher calls the police about it.
+      LeaveFight();
+      State_Phone();
+      LockPlayerFlag = false;
+      return;
+    }
+    if (!player || player->IsDead()) {
+      SetAINormal();
+      LockPlayerFlag = false;
+    }
+    if (LockPlayerFlag) return;
+  }
+  if (!LockPlayerFlag && TransHead && ai.IsLockShitai(&TransHead->GetTransform(), 48) &&
+      (!ai.ShitaiObj || ai.ShitaiObj != VisitedShitai)) {
+    State_ShitaiMove();
+  }
+  if (state == StateTypeSensei::ShitaiMove) return;
   Schedule();
 }

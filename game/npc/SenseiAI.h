@@ -1,6 +1,6 @@
 // A teacher NPC: its data, its creation by the roster, its placements, the timetable it keeps
-// (staff room, classroom, lunch, home), its answers to the player and its death into a body. The
-// fights and the phone calls about bodies arrive with the police.
+// (staff room, classroom, lunch, home), its answers to the player, its fights with a player who
+// shows a weapon or blood, its walks to bodies and phone calls to the police, and its death.
 #pragma once
 
 #include "engine/core/Reflect.h"
@@ -12,6 +12,7 @@ class NavMeshAgent;
 }  // namespace eng
 class AIEngine;
 class NpcModel;
+class SenseiWeapon;
 
 class SenseiAI : public eng::Component {
   KW_COMPONENT(SenseiAI, eng::Component)
@@ -30,18 +31,24 @@ class SenseiAI : public eng::Component {
     ShitaiMove
   };
 
+  /// How near a body the walk to it ends, metres from its centre.
+  static constexpr float kBodyReach = 1.2f;
+
   StateTypeSensei state = StateTypeSensei::Normal;
   eng::Ref<AIEngine> aiEngine;
   eng::Ref<eng::SceneObject> TransHead;
   eng::Ref<eng::Animator> anim;
   eng::Ref<eng::NavMeshAgent> nav;
   eng::Ref<NpcModel> m_NpcModel;       ///< builds the visible model under the body
+  eng::Ref<SenseiWeapon> m_Weapon;     ///< the phone holder on the model
   eng::Ref<eng::SceneObject> HomeObj;  ///< the entrance
   HumanAI ai;
   int m_Index = 0;  ///< roster index
   bool LockPlayerFlag = false;
   float TaskCount = 0;
   bool DeadFlag = false;
+  /// The body last visited: the teacher's own sight does not send it there again.
+  eng::Ref<eng::SceneObject> VisitedShitai;
 
   /// Builds teacher `no`; the walking target is its staff-room chair.
   void Create(int no);
@@ -68,8 +75,24 @@ class SenseiAI : public eng::Component {
   bool State_Talk();
   bool State_ToOhayou();
   bool State_ByeBye();
-  /// Back to Normal (nothing in Normal); the next timetable step sends the teacher on.
+  /// Go to a body: `obj` when given (a reporting student shows it), else the one last seen.
+  /// Refused while busy, already on the way, or with no body remembered.
+  bool State_ShitaiMove(eng::SceneObject* obj = nullptr);
+  /// Marker 0 and a chase of the player, striking at range 1.
+  bool State_Fight();
+  /// Phones the police (the animation's events make the call); back to Normal 10 s later.
+  bool State_Phone();
+  /// Back to Normal (nothing in Normal); the next timetable step sends the teacher on. Leaving a
+  /// fight also stops the chase.
   void SetAINormal();
+
+  // Animation events, relayed by SenseiWeapon.
+  /// The phone appears in the right hand.
+  void PhoneAppearAnimation();
+  /// The call: an officer is sent to the teacher's place under its roster number; the hand empties.
+  void AnimationPhone();
+  /// On "start", the strike: the attack sound and a blow at the right hand.
+  void AttackAnimation(const std::string& str);
 
  private:
   void Teleport(const eng::Vec3& position, const eng::Quat& rotation);
@@ -77,4 +100,6 @@ class SenseiAI : public eng::Component {
   void Walk(StateTypeSensei next, eng::SceneObject* target, bool sit, bool pos);
   bool Answer(StateTypeSensei next, const char* trigger, float back);
   void Schedule();
+  /// Ends a fight at once: the chase stops and the teacher is in Normal.
+  void LeaveFight();
 };

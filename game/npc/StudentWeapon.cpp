@@ -27,6 +27,7 @@ KW_REGISTER_COMPONENT(StudentWeapon, "StudentWeapon") {
   t.Operation("FollowMeAnimation", &StudentWeapon::FollowMeAnimation);
   t.Operation("OhayouAnimation", &StudentWeapon::OhayouAnimation);
   t.Operation("ByeByeAnimation", &StudentWeapon::ByeByeAnimation);
+  t.Operation("AnimAttack", &StudentWeapon::AnimAttack);
 }
 
 namespace {

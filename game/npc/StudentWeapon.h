@@ -57,6 +57,8 @@ class StudentWeapon : public eng::Component {
   void FollowMeAnimation();
   void OhayouAnimation();
   void ByeByeAnimation();
+  /// The officers' shot (their models share the controller) means nothing for a student.
+  void AnimAttack() {}
 
  private:
   void Forward(const char* operation, const eng::Json& arg = nullptr);

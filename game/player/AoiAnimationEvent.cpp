@@ -17,6 +17,7 @@
 #include "game/core/WeatherSystem.h"
 #include "game/effects/EffectMgr.h"
 #include "game/npc/GirlAI.h"
+#include "game/npc/KeisatsuAI.h"
 #include "game/npc/SenseiAI.h"
 #include "game/player/BigMode.h"
 #include "game/player/DrinkModel.h"
@@ -427,7 +428,8 @@ void TPSPlayer::AnimByeBye() {
   if (eng::SceneObject* partner = Partner(*this)) {
     if (GirlAI* girl = partner->GetComponent<GirlAI>()) girl->State_ByeBye();
     if (SenseiAI* sensei = partner->GetComponent<SenseiAI>()) sensei->State_ByeBye();
-    for (const char* other : {"CatAI", "ClubLeaderAI", "KeisatsuAI", "NpcAI"}) Tell(*partner, other, "State_ByeBye");
+    if (KeisatsuAI* officer = partner->GetComponent<KeisatsuAI>()) officer->State_ByeBye();
+    for (const char* other : {"CatAI", "ClubLeaderAI", "NpcAI"}) Tell(*partner, other, "State_ByeBye");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/StudentData.h"
 #include "game/core/VariableMgr.h"
 #include "game/npc/GirlAI.h"
+#include "game/npc/KeisatsuAI.h"
 #include "game/npc/SenseiAI.h"
 #include "game/player/TPSPlayer.h"
 #include "game/save/KestrelSaveData.h"
@@ -59,6 +60,9 @@ std::string PlayerTalk::LabelText(eng::SceneObject& obj) {
   if (const SenseiAI* sensei = obj.GetComponent<SenseiAI>()) {
     return "(Y) " + RecordName(sensei->GetIndex()) + " No." + std::to_string(sensei->GetIndex());
   }
+  if (const KeisatsuAI* officer = obj.GetComponent<KeisatsuAI>()) {
+    return LanguageManager::Pick("(Y) 警察", "(Y) Police") + " No." + std::to_string(officer->GetShitaiNo());
+  }
   if (obj.CompareTag("Neko")) return LanguageManager::Pick("(Y) 猫", "(Y) Cat");
   return LanguageManager::Pick("(Y) 谈话", "(Y) Talk");
 }
@@ -107,6 +111,13 @@ void PlayerTalk::Touch(eng::SceneObject& other) {
       if (sensei->IsLook()) return;
       eng::SceneObject* head = sensei->GetTransHead();
       DispArrow(sensei->GetObject(), head ? *head : sensei->GetObject(), 2);
+      return;
+    }
+    if (KeisatsuAI* officer = other.GetComponentInParent<KeisatsuAI>()) {
+      if (officer->IsLook()) return;
+      eng::SceneObject* head = officer->GetTransHead();
+      DispArrow(officer->GetObject(), head ? *head : officer->GetObject(), 4);
+      return;
     }
     // hook: other NPCs (menus 5 and 6), club leaders (1) and police officers (4) arrive with the
     // town's people.
@@ -136,6 +147,8 @@ void PlayerTalk::OnFrame() {
     if (girl->IsLook() || girl->IsShock()) RemoveArrow();
   } else if (const SenseiAI* sensei = partner->GetComponent<SenseiAI>()) {
     if (sensei->IsLook()) RemoveArrow();
+  } else if (const KeisatsuAI* officer = partner->GetComponent<KeisatsuAI>()) {
+    if (officer->IsLook()) RemoveArrow();
   }
 }
 
@@ -154,8 +167,12 @@ bool PlayerTalk::OnTalk() {
     sensei->State_Talk();
     return true;
   }
-  // The cat, the club leaders, the town's people and the officers, once their behaviours exist.
-  for (const char* kind : {"CatAI", "ClubLeaderAI", "NpcAI", "KeisatsuAI"}) {
+  if (KeisatsuAI* officer = partner->GetComponent<KeisatsuAI>()) {
+    officer->State_Talk();
+    return true;
+  }
+  // The cat, the club leaders and the town's people, once their behaviours exist.
+  for (const char* kind : {"CatAI", "ClubLeaderAI", "NpcAI"}) {
     for (const auto& c : partner->Components()) {
       if (c->GetType().name == kind) return c->CallOperation("State_Talk");
     }

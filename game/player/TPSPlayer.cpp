@@ -25,6 +25,7 @@
 #include "game/core/PositionMgr.h"
 #include "game/core/VariableMgr.h"
 #include "game/effects/EffectMgr.h"
+#include "game/npc/KeisatsuAI.h"
 #include "game/player/CameraMode.h"
 #include "game/player/DollObj.h"
 #include "game/player/DrinkModel.h"
@@ -1097,7 +1098,7 @@ bool TPSPlayer::OnTalk(int no) {
       eng::Log::Info("ClubLeaderAI.Start_Club");
       break;
     case TalkChoice::Provoke:
-      // hook: the officer's State_FackYou() arrives with the police officers.
+      if (KeisatsuAI* officer = partner ? partner->GetComponent<KeisatsuAI>() : nullptr) officer->State_FackYou();
       eng::Log::Info("KeisatsuAI.State_FackYou");
       break;
     case TalkChoice::BuyCheap:

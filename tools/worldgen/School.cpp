@@ -15,6 +15,7 @@
 #include "tools/worldgen/Editor.h"
 #include "tools/worldgen/Disposal.h"
 #include "tools/worldgen/Player.h"
+#include "tools/worldgen/Police.h"
 #include "tools/worldgen/Props.h"
 #include "tools/worldgen/SchoolLook.h"
 #include "tools/worldgen/Screen.h"
@@ -494,6 +495,7 @@ Json MakeWorldScene(const std::vector<Person>& roster) {
   AddProps(objects);
   AddVendingMachines(objects);
   AddDisposal(objects);
+  AddPolice(objects);
   Json sun = Object("Sun");
   sun["rotation"] = Json::array({50, 30, 0});
   AddComponent(sun, {{"type", "DirectionalLight"}, {"color", Json::array({1, 0.96, 0.88})}, {"intensity", 1.0}});

@@ -270,3 +270,30 @@ TEST_F(TriggerTest, a_mesh_trigger_still_sees_what_enters_it) {
 }
 
 }  // namespace
+
+namespace {
+/// A blow that fells what it touches: on entering, it switches off the other side's collider.
+class Felling : public Component {
+  KW_COMPONENT(Felling, Component)
+ public:
+  void OnTriggerEnter(Collider& c) override {
+    ++hits;
+    c.SetEnabled(false);
+  }
+  int hits = 0;
+};
+KW_REGISTER_COMPONENT(Felling, "TestFelling") {}
+}  // namespace
+
+TEST_F(TriggerTest, a_handler_that_switches_the_other_collider_off_ends_the_pair_safely) {
+  // Both sides fell what they touch: whichever hears first switches the other's collider (and
+  // its physics record) off before that side would be told.
+  Felling& blow = probe->AddComponent<Felling>();
+  Felling& back = prop->AddComponent<Felling>();
+  ProbeAt(2.5f);
+  Steps(1);
+  EXPECT_EQ(blow.hits + back.hits, 1);
+  EXPECT_NE(probe->GetComponent<SphereCollider>()->Enabled(), prop->GetComponent<BoxCollider>()->Enabled());
+  Steps(2);
+  EXPECT_EQ(blow.hits + back.hits, 1);
+}

@@ -128,7 +128,7 @@ namespace {
 TEST_F(WorldSceneTest, a_police_alert_holds_the_pass_and_hour_seven_restarts_it) {
   std::string err;
   ASSERT_TRUE(world.LoadScene("world", &err)) << err;
-  VariableMgr::policeMgr->OnDiscoveryPolice();
+  ASSERT_TRUE(VariableMgr::policeMgr->OnPolice({0, 0, -60}, 126));  // the alert lasts while its officer does
   Run(3);
   EXPECT_TRUE(world.FindComponents<GirlAI>().empty()) << "no NPC comes while the police are here";
   VariableMgr::policeMgr->DiscoveryTime = 0;
