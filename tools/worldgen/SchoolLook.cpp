@@ -239,15 +239,16 @@ void Field(Json& look) {
       }
     }
   }
-  // Football goals at both ends of the pitch inside the track.
+  // Football goals at both ends of the pitch inside the track, a little south of its middle so
+  // that the straight walk from the gate to the yard passes the west goal's posts.
   for (float side : {-1.0f, 1.0f}) {
-    const float x = cx + side * 26;
+    const float x = cx + side * 26, gz = -50.0f;
     const std::string g = side < 0 ? "Goal W" : "Goal E";
-    AddChild(f, PropBox(g + " post S", {x, 1.2f, cz - 3.6f}, {0.12f, 2.4f, 0.12f}, kWhite));
-    AddChild(f, PropBox(g + " post N", {x, 1.2f, cz + 3.6f}, {0.12f, 2.4f, 0.12f}, kWhite));
-    AddChild(f, DecoBox(g + " bar", {x, 2.4f, cz}, {0.12f, 0.12f, 7.3f}, kWhite));
-    AddChild(f, NetBox(g + " net", {x + side * 1.0f, 1.2f, cz}, {0.02f, 2.4f, 7.2f}, "#e8e8e8aa"));
-    AddChild(f, NetBox(g + " net top", {x + side * 0.5f, 2.4f, cz}, {1.0f, 0.02f, 7.2f}, "#e8e8e8aa"));
+    AddChild(f, PropBox(g + " post S", {x, 1.2f, gz - 3.6f}, {0.12f, 2.4f, 0.12f}, kWhite));
+    AddChild(f, PropBox(g + " post N", {x, 1.2f, gz + 3.6f}, {0.12f, 2.4f, 0.12f}, kWhite));
+    AddChild(f, DecoBox(g + " bar", {x, 2.4f, gz}, {0.12f, 0.12f, 7.3f}, kWhite));
+    AddChild(f, NetBox(g + " net", {x + side * 1.0f, 1.2f, gz}, {0.02f, 2.4f, 7.2f}, "#e8e8e8aa"));
+    AddChild(f, NetBox(g + " net top", {x + side * 0.5f, 2.4f, gz}, {1.0f, 0.02f, 7.2f}, "#e8e8e8aa"));
   }
   AddChild(f, DecoBox("Halfway line", {cx, 0.016f, cz}, {0.1f, 0.01f, 26}, kLine));
   // The tennis court north of the field (places at x -22..-14, z -24..-22), net at z -25.2.
