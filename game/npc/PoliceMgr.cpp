@@ -34,7 +34,10 @@ KW_REGISTER_COMPONENT(PoliceMgr, "PoliceMgr") {
   });
 }
 
-KW_REGISTER_STATICS("PoliceMgr") { s.Field("PoliceCount", &PoliceMgr::PoliceCount); }
+KW_REGISTER_STATICS("PoliceMgr") {
+  s.Field("PoliceCount", &PoliceMgr::PoliceCount);
+  s.Field("bFlag", &PoliceMgr::bFlag);
+}
 
 void PoliceMgr::OnStart() {
   DiscoveryTime = 0;

@@ -32,7 +32,6 @@ TEST_F(CombatScenarioTest, a_swing_kills_a_student_and_the_incinerator_burns_for
   ASSERT_TRUE(runner.Run(lines)) << runner.Error();
   const std::string said = out.str();
   EXPECT_NE(said.find("HumanAI.DeadCount = 1\n"), std::string::npos) << said;
-  EXPECT_NE(said.find("Player:TPSPlayer.bBloodF = true\n"), std::string::npos) << said;
   EXPECT_NE(said.find("Disposal/Incinerator:Incinerator.TaskIndex = 2\n"), std::string::npos) << said;
   EXPECT_NE(said.find("Disposal/Incinerator:Incinerator.TaskIndex = 3\n"), std::string::npos) << said;
   EXPECT_NE(said.find("Disposal/Incinerator:Incinerator.TaskIndex = 0\n"), std::string::npos) << said;

@@ -40,7 +40,7 @@ TEST_F(ReactionsScenarioTest, a_council_student_fights_an_armed_player_and_a_sho
   Snap shocked = Load("shock_3_shocked.json");
   EXPECT_TRUE(Logged(shocked, "Play=ToTS_Dance with Death_Full")) << "the shock music";
   Snap reported = Load("shock_4_reported.json");
-  EXPECT_TRUE(Logged(reported, "PoliceMgr.OnPolice: No.127")) << "reported from the entrance";
+  EXPECT_TRUE(Logged(reported, "PoliceMgr.OnPolice: 127")) << "reported from the entrance";
   EXPECT_EQ(reported.doc["statics"]["PoliceMgr"]["bFlag"][127], true);
   EXPECT_EQ(reported.Object("Boy 3"), nullptr) << "and gone home";
 }

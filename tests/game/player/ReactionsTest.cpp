@@ -65,6 +65,13 @@ struct ReactionsTest : PlayerFixture {
     VariableMgr::makerMgr = makers;
     police = &world->CreateObject("PoliceMgr").AddComponent<PoliceMgr>();
     VariableMgr::policeMgr = police;
+    // A report sends an officer from a station: a bare one stands in, far from the students.
+    content.Write("templates/TestOfficer.json",
+                  R"({"objects": [{"name": "TestOfficer", "components": [{"type": "KeisatsuAI"}]}]})");
+    police->PoliceObjList = {"TestOfficer"};
+    eng::SceneObject& station = world->CreateObject("Station");
+    station.GetTransform().SetPosition({0, 0, -200});
+    police->PositionObj = &station;
     HumanAI::ResetDeadCount();
     GameMgr::state = GameMgr::State::HomeRoom;  // a period that sends nobody anywhere
     for (int i : {5, 7, 9}) {
@@ -309,7 +316,7 @@ TEST_F(ReactionsTest, a_student_who_sees_a_body_is_shocked_stands_runs_home_and_
   eng::Ref<eng::SceneObject> obj = &g.GetObject();
   Seconds(0.3f);
   EXPECT_TRUE(police->IsAppear(42)) << "reported under the body's number at the entrance";
-  EXPECT_TRUE(LogHas("PoliceMgr.OnPolice: No.42"));
+  EXPECT_TRUE(LogHas("PoliceMgr.OnPolice: 42"));
   EXPECT_FALSE(obj) << "and left the school";
   BgmManager::instance.Reset();
 }

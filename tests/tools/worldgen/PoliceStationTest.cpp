@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(PoliceStationTest, the_station_stands_beyond_the_gate_and_the_police_know_it) {
+TEST(PoliceStationTest, the_officers_come_out_of_the_towns_station_and_the_police_know_it) {
   eng::Log::SetEcho(false);
   eng::World world;
   eng::SceneFiles::Install(world);
@@ -24,9 +24,8 @@ TEST(PoliceStationTest, the_station_stands_beyond_the_gate_and_the_police_know_i
   eng::SceneObject* station = pos->PoliceObj.Get();
   ASSERT_NE(station, nullptr);
   const eng::Vec3 at = station->GetTransform().Position();
-  EXPECT_LT(at.z, -80) << "south of the gate";
-  EXPECT_GT(at.x, -20);
-  EXPECT_LT(at.x, 10);
+  EXPECT_LT(at.z, -80) << "south of the gate, in the town";
+  EXPECT_LT(glm::distance(at, eng::Vec3{-52, 0, -96.1f}), 0.5f) << "on the street outside the station's door";
   EXPECT_TRUE(eng::Physics::Raycast(at + eng::Vec3{0, 1, 0}, {0, -1, 0}, 2, VariableMgr::LayerMaskMap))
       << "ground to stand on";
   PoliceMgr* police = VariableMgr::policeMgr.Get();
