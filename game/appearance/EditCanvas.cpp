@@ -135,6 +135,8 @@ void EditCanvas::OnFrame() {
   if (!gameOver) {
     if (eng::Input::GetButtonDown(prefix + "Pause")) {
       OnClockStop();
+    } else if (eng::Input::GetButtonDown(prefix + "Phone")) {
+      CreatePhone();
     } else if (eng::Input::GetButtonDown(prefix + "Edit")) {
       if (IsEditOpen()) {
         OnEditClose();
@@ -389,7 +391,6 @@ void EditCanvas::OnButtonAddObject() {
 void EditCanvas::CreatePhone() {
   if (TPSPlayer* p = Player(); p && p->bCameraFlag) p->OffShootingMode();
   if (PhoneCanvasObj && !PhoneCanvasObj->IsDestroyPending()) return;
-  // The phone menu is not part of the game yet: without its template only the request is logged.
   if (!PhoneCanvasPrefub.empty()) PhoneCanvasObj = eng::Instantiate(PhoneCanvasPrefub);
   Se(1);
   eng::Log::Info("开打手机");
@@ -485,10 +486,12 @@ void EditCanvas::OnClickExit() {
 
 bool EditCanvas::HoldsControls() {
   EditCanvas* e = VariableMgr::editcanvas.Get();
-  return e && !e->IsDestroyPending() && (e->IsEditOpen() || e->IsPaused());
+  return e && !e->IsDestroyPending() && (e->IsEditOpen() || e->IsPaused() || e->IsPhoneOpen());
 }
 
 bool EditCanvas::IsPaused() const { return PauseCanvas && PauseCanvas->ActiveSelf(); }
+
+bool EditCanvas::IsPhoneOpen() const { return PhoneCanvasObj && !PhoneCanvasObj->IsDestroyPending(); }
 
 bool EditCanvas::IsEditOpen() const { return EditCanvasObj && EditCanvasObj->ActiveSelf(); }
 

@@ -148,6 +148,8 @@ class EditCanvas : public eng::Component {
   /// and the pad, and the player's controls are not read meanwhile.
   static bool HoldsControls();
   bool IsPaused() const;
+  /// The phone panel is up (until its slide out ends).
+  bool IsPhoneOpen() const;
   bool IsEditOpen() const;
   /// The speed play runs at when not paused: 2 with the double-speed switch on, else 1.
   float PlaySpeed() const;

@@ -4,7 +4,9 @@
 namespace worldgen {
 
 void AddEditor(Json& objects) {
-  Json canvas = {{"template", "UI/EditCanvas"}, {"name", "CanvasScript"}};
+  Json canvas = {{"template", "UI/EditCanvas"},
+                 {"name", "CanvasScript"},
+                 {"components", Json::array({{{"type", "EditCanvas"}, {"PhoneCanvasPrefub", "UI/Phone"}}})}};
   objects.push_back(canvas);
   // What the editor's Add object button throws, in turn: built from primitives (content/templates/Objects).
   Json mgr = Object("ObjectMgr");
