@@ -91,6 +91,7 @@ class ScenarioFixture : public ::testing::Test {
     }
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
+      if (line.rfind("screenshot ", 0) == 0) continue;  // no renderer here: the pictures are the program's
       lines.push_back(line.rfind("dump ", 0) == 0 ? "dump " + (dir / line.substr(5)).string() : line);
     }
     eng::ScriptRunner runner(world, out);

@@ -12,8 +12,8 @@
 
 #include "tools/worldgen/Audio.h"
 #include "tools/worldgen/Build.h"
-#include "tools/worldgen/Editor.h"
 #include "tools/worldgen/Disposal.h"
+#include "tools/worldgen/Editor.h"
 #include "tools/worldgen/Player.h"
 #include "tools/worldgen/Police.h"
 #include "tools/worldgen/Props.h"
