@@ -2,6 +2,7 @@
 #include "game/npc/GirlAI.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -81,6 +82,8 @@ KW_REGISTER_COMPONENT(GirlAI, "GirlAI") {
   t.Field("SeatPos", &GirlAI::SeatPos);
   t.Field("aiEngine", &GirlAI::aiEngine);
   t.Operation("InitAnimation", &GirlAI::InitAnimation);
+  // The shared controller's shot event is the officers'; a student never plays that state.
+  t.Operation("AnimAttack", std::function<void(GirlAI&, const eng::Json&)>([](GirlAI&, const eng::Json&) {}));
   t.Operation("SetAINormal", &GirlAI::SetAINormal);
   t.Operation("SetHair", &GirlAI::SetHair);
   t.Operation("SetClubCostume", &GirlAI::SetClubCostume);
