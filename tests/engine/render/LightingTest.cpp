@@ -13,6 +13,7 @@
 #include "engine/render/PointLight.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "tests/engine/render/OffscreenFixture.h"
 
 namespace {
 using eng::Color;
@@ -26,17 +27,8 @@ int Brightness(const Image& img, int x, int y) {
   return p[0] + p[1] + p[2];
 }
 
-class LightingTest : public ::testing::Test {
+class LightingTest : public OffscreenFixture<LightingTest, kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    eng::Log::SetEcho(false);
-    s_window = eng::GlWindow::OpenOffscreen(kW, kH, s_error).release();
-    if (s_window) s_renderer = eng::Renderer::Create(s_error).release();
-  }
-  static void TearDownTestSuite() {
-    delete s_renderer;
-    s_renderer = nullptr;
-  }
   void SetUp() override {
     if (!s_renderer) GTEST_SKIP() << "no OpenGL 3.3 context in this environment: " << s_error;
     Look().shadows = false;
@@ -76,13 +68,7 @@ class LightingTest : public ::testing::Test {
 
   eng::World world;
   eng::Camera* camera = nullptr;
-  static eng::GlWindow* s_window;
-  static eng::Renderer* s_renderer;
-  static std::string s_error;
 };
-eng::GlWindow* LightingTest::s_window = nullptr;
-eng::Renderer* LightingTest::s_renderer = nullptr;
-std::string LightingTest::s_error;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/render/OffscreenFixture.h"
 
 namespace {
 using eng::Color;
@@ -30,17 +31,8 @@ Rgb At(const Image& img, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
-class RenderTargetTest : public ::testing::Test {
+class RenderTargetTest : public OffscreenFixture<RenderTargetTest, kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    eng::Log::SetEcho(false);
-    s_window = eng::GlWindow::OpenOffscreen(kW, kH, s_error).release();
-    if (s_window) s_renderer = eng::Renderer::Create(s_error).release();
-  }
-  static void TearDownTestSuite() {
-    delete s_renderer;
-    s_renderer = nullptr;
-  }
   void SetUp() override {
     if (!s_renderer) GTEST_SKIP() << "no OpenGL 3.3 context in this environment: " << s_error;
     eng::RenderSettings::Of(world).shadows = false;
@@ -90,13 +82,7 @@ class RenderTargetTest : public ::testing::Test {
   }
 
   eng::World world;
-  static eng::GlWindow* s_window;
-  static eng::Renderer* s_renderer;
-  static std::string s_error;
 };
-eng::GlWindow* RenderTargetTest::s_window = nullptr;
-eng::Renderer* RenderTargetTest::s_renderer = nullptr;
-std::string RenderTargetTest::s_error;
 }  // namespace
 
 TEST_F(RenderTargetTest, a_preview_camera_draws_the_preview_layer_into_the_image_that_shows_it_upright) {

@@ -24,6 +24,7 @@
 #include "engine/render/SeeThroughEffect.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/ui/Font.h"
+#include "tests/engine/render/OffscreenFixture.h"
 
 namespace {
 using eng::Color;
@@ -41,20 +42,8 @@ Pixel At(const Image& img, int x, int y) {
 }
 int Brightness(Pixel p) { return p.r + p.g + p.b; }
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public OffscreenFixture<RenderTest, kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    eng::Log::SetEcho(false);
-    // Pictures without a display come from SDL's offscreen driver; OpenOffscreen asks for it.
-    s_window = eng::GlWindow::OpenOffscreen(kW, kH, s_error).release();
-    if (s_window) s_renderer = eng::Renderer::Create(s_error).release();
-  }
-  static void TearDownTestSuite() {
-    delete s_renderer;
-    s_renderer = nullptr;
-    // The window, and with it the GL driver, stays loaded until the process ends, so that
-    // what the driver keeps for itself is reported (and suppressed) under its own name.
-  }
   void SetUp() override {
     if (!s_renderer) GTEST_SKIP() << "no OpenGL 3.3 context in this environment: " << s_error;
     Look().shadows = false;
@@ -93,13 +82,7 @@ class RenderTest : public ::testing::Test {
   }
 
   eng::World world;
-  static eng::GlWindow* s_window;
-  static eng::Renderer* s_renderer;
-  static std::string s_error;
 };
-eng::GlWindow* RenderTest::s_window = nullptr;
-eng::Renderer* RenderTest::s_renderer = nullptr;
-std::string RenderTest::s_error;
 }  // namespace
 
 TEST_F(RenderTest, objects_show_in_their_colours_where_the_camera_projects_them) {

@@ -15,6 +15,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMesh.h"
+#include "tests/engine/render/OffscreenFixture.h"
 
 namespace {
 using eng::Color;
@@ -189,17 +190,8 @@ TEST_F(SkinnedMeshMergeTest, the_coarser_levels_keep_a_dense_part_recognisable_w
   EXPECT_EQ(eng::SkinnedMesh::LevelAt(60), eng::SkinnedMesh::kLevels - 1);
 }
 
-class SkinnedMeshRenderTest : public ::testing::Test {
+class SkinnedMeshRenderTest : public OffscreenFixture<SkinnedMeshRenderTest, kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    eng::Log::SetEcho(false);
-    s_window = eng::GlWindow::OpenOffscreen(kW, kH, s_error).release();
-    if (s_window) s_renderer = eng::Renderer::Create(s_error).release();
-  }
-  static void TearDownTestSuite() {
-    delete s_renderer;
-    s_renderer = nullptr;
-  }
   void SetUp() override {
     if (!s_renderer) GTEST_SKIP() << "no OpenGL 3.3 context in this environment: " << s_error;
     s_window->MakeCurrent();
@@ -224,13 +216,7 @@ class SkinnedMeshRenderTest : public ::testing::Test {
   Image Shot() { return s_renderer->Capture(world, kW, kH); }
 
   eng::World world;
-  static eng::GlWindow* s_window;
-  static eng::Renderer* s_renderer;
-  static std::string s_error;
 };
-eng::GlWindow* SkinnedMeshRenderTest::s_window = nullptr;
-eng::Renderer* SkinnedMeshRenderTest::s_renderer = nullptr;
-std::string SkinnedMeshRenderTest::s_error;
 
 TEST_F(SkinnedMeshRenderTest, a_figure_of_many_parts_is_one_draw_that_follows_its_bones_and_colours) {
   eng::SceneObject& figure = world.CreateObject("Figure");
